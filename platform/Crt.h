@@ -1,0 +1,31 @@
+#pragma once
+// The compiler run-time's services beyond the standard library.
+
+#include <cstdint>
+#include <ctime>
+
+// The process's argument count and vector, captured at start-up.
+extern int __argc;
+extern char** __argv;
+
+// File status with the run-time's 32-bit size: a file of 2 GiB or more fails
+// with EOVERFLOW rather than report a smaller size. A missing file or path
+// fails with ENOENT.
+struct _stat {
+    unsigned int st_mode;
+    long st_size;
+};
+int _stat(const char* path, struct _stat* buffer);
+
+// ASCII-only case-insensitive comparison.
+int _stricmp(const char* left, const char* right);
+
+typedef std::int64_t __time64_t;
+struct __timeb64 {
+    __time64_t time;
+    unsigned short millitm;
+};
+__time64_t _time64(__time64_t* result);
+void _ftime64(struct __timeb64* result);
+// Local calendar time in a per-thread buffer, or null when it cannot be formed.
+struct tm* _localtime64(const __time64_t* time);

@@ -1,0 +1,28 @@
+#pragma once
+// File attributes, directory search and the path conventions of this platform.
+
+#include "platform/Types.h"
+
+namespace Platform {
+constexpr char PathSeparator = '/';
+// The second spelling of the separator that names may use; the same character here.
+constexpr char AltPathSeparator = '/';
+// Whether names may start with a drive ("C:") or a network name ("\\server\share").
+constexpr bool HasDriveNames = false;
+} // namespace Platform
+
+#define MAX_PATH 260
+#define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFU
+#define FILE_ATTRIBUTE_NORMAL 0x00000080U
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010U
+
+struct WIN32_FIND_DATAA {
+    DWORD dwFileAttributes;
+    DWORD64 nFileSize;
+    char cFileName[MAX_PATH];
+};
+
+DWORD GetFileAttributesA(LPCSTR fileName);
+// Looks up one name (no wildcards); cFileName is its last component as stored.
+HANDLE FindFirstFileA(LPCSTR fileName, WIN32_FIND_DATAA* findData);
+BOOL FindClose(HANDLE findFile);

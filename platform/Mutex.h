@@ -1,0 +1,14 @@
+#pragma once
+// Unnamed kernel mutexes: recursive for their owning thread.
+
+#include "platform/FileMapping.h"
+#include "platform/Types.h"
+
+#define WAIT_OBJECT_0 0x00000000U
+#define WAIT_ABANDONED 0x00000080U
+#define WAIT_TIMEOUT 0x00000102U
+#define WAIT_FAILED 0xFFFFFFFFU
+
+HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCSTR name);
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+BOOL ReleaseMutex(HANDLE mutex);

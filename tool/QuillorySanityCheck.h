@@ -1,0 +1,22 @@
+#pragma once
+// The tool's run sequence and the steps it owns.
+
+#include <string>
+#include <vector>
+
+#include "platform/Crt.h"
+
+// The whole run: returns 0, 1 or -1 and prints every message itself.
+int RunCheck();
+
+// Fills the four values from the process's argument vector; throws Brix::Error
+// on a command line that cannot be used.
+void ParseCommandLine(std::string& fileName, std::vector<std::string>& errorStrings,
+                      std::vector<std::string>& okStrings, bool& verbose);
+
+using ClockReader = __time64_t (*)(__time64_t*);
+// Replaces $DAY, $MONTH, $YEAR2 and $YEAR4 from one reading of the local date.
+void ExpandDateMacros(std::string& fileName, ClockReader readClock = _time64);
+
+// Writes the usage screen with the program's version.
+void PrintUsage();
