@@ -1,0 +1,131 @@
+#include <regex>
+
+#include "tests/cli/CliFixture.h"
+#include "tool/UsageText.h"
+
+namespace {
+
+// The usage screen as printed after a command-line failure, with the version
+// string taken from the output itself (its build date varies).
+std::string UsageScreen(const std::string& output) {
+    const std::string tag = "Version:          ";
+    const std::size_t at = output.find(tag);
+    if (at == std::string::npos)
+        return "<no version line>";
+    const std::string version = output.substr(at + tag.size(), output.find('\n', at) - at - tag.size());
+    char screen[sizeof kUsageText + 256];
+    std::snprintf(screen, sizeof screen, kUsageText, version.c_str());
+    return std::string(screen) + kClosingBlock;
+}
+
+const std::string kDoneFailed = "Done. Return value is -1.\n";
+
+} // namespace
+
+struct UsageFailureCase {
+    std::vector<std::string> arguments;
+    std::string message;
+    bool doneLine;
+};
+
+void PrintTo(const UsageFailureCase& c, std::ostream* out) { *out << c.message; }
+
+class CommandLineFailure : public Cli, public ::testing::WithParamInterface<UsageFailureCase> {};
+
+TEST_P(CommandLineFailure, PrintsMessageUsageAndDoneLineWhenVerboseSoFar) {
+    const UsageFailureCase& c = GetParam();
+    const ProcessResult result = Run(c.arguments);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.out,
+              c.message + ".\n\n" + UsageScreen(result.out) + (c.doneLine ? kDoneFailed : ""));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineFailure,
+    ::testing::Values(
+        UsageFailureCase{{}, "Too few arguments", false},
+        UsageFailureCase{{"log.txt", "-e"}, "Too few arguments", false},
+        UsageFailureCase{{"-v", "log.txt"}, "Too few arguments", false},
+        UsageFailureCase{{"log.txt", "-v", "-e"}, "Missing error string", true},
+        UsageFailureCase{{"log.txt", "-e", "x", "-ok"}, "Missing ok string", false},
+        UsageFailureCase{{"log.txt", "-e", "x", "-v", "-OK"}, "Missing ok string", true},
+        UsageFailureCase{{"-e", "err", "-ok", "fine"}, "No file name given", false},
+        UsageFailureCase{{"", "-e", "err", "-v"}, "No file name given", true},
+        UsageFailureCase{{"log.txt", "-ok", "fine", "-v"}, "No error string provided", true},
+        UsageFailureCase{{"log.txt", "-x", "-ok", "fine"}, "No error string provided", false}));
+
+TEST_F(Cli, UsageScreenHasItsFortyFiveLinesAndVersionLine) {
+    const ProcessResult result = Run({"a", "b"});
+    const std::string usage = result.out.substr(std::string("Too few arguments.\n\n").size());
+    const std::string text = usage.substr(0, usage.find("\n---"));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 45);
+    EXPECT_NE(usage.find("\nQuillorySanityCheck\n===================\n"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(
+        usage, std::regex("\nVersion:          \\(unknown\\) \\([A-Z][a-z]{2} [ 123]\\d \\d{4}\\)\n")))
+        << usage;
+    const std::string rule(75, '-');
+    EXPECT_NE(usage.find("\n\n" + rule + "\n"), std::string::npos);
+    EXPECT_EQ(usage.substr(usage.size() - rule.size() - 2), rule + "\n\n");
+}
+
+TEST_F(Cli, VerboseEchoListsStringsInOrderWithDuplicates) {
+    const std::string log = Log("nothing here\n");
+    const ProcessResult result = Run({log, "-V", "-E", "err", "-e", "err", "-e", "", "-Ok", "fine"});
+    EXPECT_EQ(result.status, 1) << "an empty error string matches every line";
+    EXPECT_EQ(result.out, "Searching for 3 error string(s):\n\t[err]\n\t[err]\n\t[]\n"
+                          "Searching for 1 OK string(s):\n\t[fine]\n"
+                          "Using file name \"" + log + "\".\n"
+                          "Matched an error string 1 line(s) from the bottom of the file: [nothing here]\n"
+                          "Processed 1 lines from the bottom of the file.\n"
+                          "Done. Return value is 1.\n");
+}
+
+TEST_F(Cli, UnrecognizedTokensAreReportedOnlyAfterVerbose) {
+    const std::string a = Log("x\n", "a.log");
+    ProcessResult result = Run({"-v", a, "b.log", "-x", "-e", "err"});
+    EXPECT_EQ(result.out, "Unrecognized parameter ignored: [b.log].\n"
+                          "Unrecognized parameter ignored: [-x].\n"
+                          "Searching for 1 error string(s):\n\t[err]\nNo OK strings.\n"
+                          "Using file name \"" + a + "\".\n"
+                          "Processed 1 lines from the bottom of the file.\n"
+                          "Done. Return value is 0.\n");
+    result = Run({a, "b.log", "-x", "-e", "err", "-v"});
+    EXPECT_EQ(result.out.find("Unrecognized"), std::string::npos);
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(Cli, ValueAfterOptionIsTakenVerbatim) {
+    // "-v" is the error string here, so the run is not verbose, and "x" is a second file name.
+    const std::string log = Log("a -v b\n");
+    const ProcessResult result = Run({log, "-e", "-v", "x"});
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.status, 1);
+}
+
+TEST_F(Cli, EmptyFirstArgumentLeavesRoomForTheFileName) {
+    const std::string log = Log("all fine\n");
+    const ProcessResult result = Run({"", log, "-e", "err"});
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(Cli, UnreachableFileGivesOneLineWithoutUsage) {
+    const std::string missing = dir.Path() + "/missing.log";
+    ProcessResult result = Run({missing, "-e", "x"});
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.out, "Unable to access file \"" + missing + "\".\n\n");
+    result = Run({missing, "-e", "x", "-v"});
+    EXPECT_EQ(result.out, "Searching for 1 error string(s):\n\t[x]\nNo OK strings.\n"
+                          "Using file name \"" + missing + "\".\n"
+                          "Unable to access file \"" + missing + "\".\n\n" + kDoneFailed);
+}
+
+TEST_F(Cli, DateMacrosExpandFromTheLocalDate) {
+    const std::string log = Log("Fatal: disk full\n", "app_20110526.log");
+    const ProcessResult result =
+        Run({dir.Path() + "/app_$YEAR4$MONTH$DAY.log", "-e", "Fatal", "-v"},
+            {"LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+             "FAKETIME=@2011-05-26 12:00:00", "TZ=UTC", "ASAN_OPTIONS=verify_asan_link_order=0"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("Using file name \"" + log + "\".\n"), std::string::npos) << result.out;
+}

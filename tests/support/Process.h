@@ -1,0 +1,14 @@
+#pragma once
+// Runs a program without a shell and collects what it wrote and how it ended.
+
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+    std::string out;
+    std::string err;
+    int status = -1; // exit status, or 128 + signal number when killed
+};
+
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& extraEnvironment = {});

@@ -1,0 +1,19 @@
+#pragma once
+// A private temporary directory for one test, removed with everything in it.
+
+#include <string>
+
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return path; }
+    // Writes a file of exactly these bytes and returns its path.
+    std::string WriteFile(const std::string& name, const std::string& bytes) const;
+
+  private:
+    std::string path;
+};
