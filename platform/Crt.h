@@ -17,6 +17,13 @@ struct _stat {
 };
 int _stat(const char* path, struct _stat* buffer);
 
+// File status with a 64-bit size.
+struct _stat64 {
+    unsigned int st_mode;
+    std::int64_t st_size;
+};
+int _stat64(const char* path, struct _stat64* buffer);
+
 // ASCII-only case-insensitive comparison.
 int _stricmp(const char* left, const char* right);
 

@@ -10,17 +10,17 @@ bool ContainsAnyOf(const std::string& line, const std::vector<std::string>& stri
     return false;
 }
 
-int MatchLine(const std::string* line, int lineNumber, const std::vector<std::string>& errorStrings,
+int MatchLine(const std::string* line, long long lineNumber, const std::vector<std::string>& errorStrings,
               const std::vector<std::string>& okStrings, bool verbose) {
     if (ContainsAnyOf(*line, errorStrings)) {
         if (verbose)
-            std::printf("Matched an error string %d line(s) from the bottom of the file: [%s]\n",
+            std::printf("Matched an error string %lld line(s) from the bottom of the file: [%s]\n",
                         lineNumber, line->c_str());
         return 1;
     }
     if (ContainsAnyOf(*line, okStrings)) {
         if (verbose)
-            std::printf("Matched an ok string %d line(s) from the bottom of the file: [%s]\n",
+            std::printf("Matched an ok string %lld line(s) from the bottom of the file: [%s]\n",
                         lineNumber, line->c_str());
         return 2;
     }

@@ -6,7 +6,7 @@
 
 // 1 when the line holds an error string, else 2 when it holds an ok string,
 // else 0. Verbose runs print the deciding line.
-int MatchLine(const std::string* line, int lineNumber, const std::vector<std::string>& errorStrings,
+int MatchLine(const std::string* line, long long lineNumber, const std::vector<std::string>& errorStrings,
               const std::vector<std::string>& okStrings, bool verbose);
 
 // True when one of the strings occurs in the line, both read up to their first

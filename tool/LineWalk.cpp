@@ -2,42 +2,46 @@
 
 #include <cstring>
 
-namespace {
-
-int WalkBytesFromBottom(const char* text, std::size_t size, LineSignal& signal,
-                        int& lineCounter) {
+int WalkPieceFromBottom(const char* text, std::size_t size, bool isTop, LineSignal& signal,
+                        long long& lineCounter, std::string& line) {
+    if (size == 0)
+        return 0;
     const char* end = text + size - 1;
     if (*end == '\n') {
-        if (end == text)
-            return 0;
+        if (end == text) {
+            if (isTop)
+                return 0;
+            line.clear();
+            return signal.emit(&line, ++lineCounter);
+        }
         --end;
     }
-    std::string line;
     for (;;) {
-        ++lineCounter;
-        const char* cursor = end;
-        if (*end == '\n') {
-            line.clear();
-        } else {
-            const auto* lineEnd = static_cast<const char*>(
-                memrchr(text, '\n', static_cast<std::size_t>(end - text) + 1));
-            cursor = lineEnd != nullptr ? lineEnd : text;
-            const char* start = lineEnd != nullptr ? lineEnd + 1 : text;
-            line.assign(start, static_cast<std::size_t>(end - start) + 1);
-        }
-        if (const int result = signal.emit(&line, lineCounter))
+        const auto* lineEnd = static_cast<const char*>(
+            memrchr(text, '\n', static_cast<std::size_t>(end - text) + 1));
+        const char* start = lineEnd != nullptr ? lineEnd + 1 : text;
+        line.assign(start, static_cast<std::size_t>(end + 1 - start));
+        if (const int result = signal.emit(&line, ++lineCounter))
             return result;
-        if (cursor == text)
+        if (lineEnd == nullptr)
             return 0;
-        end = cursor - 1;
+        if (lineEnd == text) {
+            // The line above starts the piece and is empty.
+            if (isTop)
+                return 0;
+            line.clear();
+            return signal.emit(&line, ++lineCounter);
+        }
+        end = lineEnd - 1;
     }
 }
 
-} // namespace
-
-int WalkLinesFromBottom(const char* text, unsigned size, LineSignal& signal, int& lineCounter) {
+int WalkLinesFromBottom(const char* text, std::uint64_t size, LineSignal& signal,
+                        long long& lineCounter) {
     lineCounter = 0;
     if (size == 0 || text == nullptr || text[0] == '\0')
         return 0;
-    return WalkBytesFromBottom(text, size, signal, lineCounter);
+    std::string line;
+    return WalkPieceFromBottom(text, static_cast<std::size_t>(size), true, signal, lineCounter,
+                               line);
 }

@@ -15,7 +15,7 @@
 
 int ScanLogFromBottom(const std::string& fileName, const std::vector<std::string>& errorStrings,
                       const std::vector<std::string>& okStrings, bool verbose) {
-    const int size = FileSize(fileName.c_str());
+    const long long size = FileSize64(fileName.c_str());
     if (size == -1)
         throw Brix::Error("Unable to determine the size of the file", false, 0, 0);
     if (size == 0) {
@@ -26,7 +26,7 @@ int ScanLogFromBottom(const std::string& fileName, const std::vector<std::string
 
     CMemMapFile mmf;
     // The view covers exactly the bytes measured, so the walk can never pass its end.
-    if (!mmf.OpenAndMap(fileName.c_str(), 0, static_cast<std::uint32_t>(size)))
+    if (!mmf.OpenAndMap(fileName.c_str(), 0, static_cast<std::uint64_t>(size)))
         throw Brix::Error("Unable to open the file: " + Windows::GetLastErrorText(true), false, 0,
                           0);
     const char* view = mmf.LockView();
@@ -37,17 +37,17 @@ int ScanLogFromBottom(const std::string& fileName, const std::vector<std::string
     LineSignal signal;
     signal.connect(sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errorStrings),
                               std::cref(okStrings), verbose));
-    int lineCounter = 0;
+    long long lineCounter = 0;
     int result = 0;
     try {
-        result = WalkLinesFromBottom(view, static_cast<unsigned>(size), signal, lineCounter);
+        result = WalkLinesFromBottom(view, static_cast<std::uint64_t>(size), signal, lineCounter);
     } catch (const std::bad_alloc&) {
         throw Brix::Error("Unable to open/read the file: " +
                               Windows::GetSystemErrorText(ERROR_NOT_ENOUGH_MEMORY, true),
                           false, 0, 0);
     }
     if (verbose)
-        std::printf("Processed %d lines from the bottom of the file.\n", lineCounter);
+        std::printf("Processed %lld lines from the bottom of the file.\n", lineCounter);
     VERIFY(mmf.Close());
     mmf.ReleaseAll();
     return result;

@@ -5,7 +5,7 @@
 #include "platform/LastError.h"
 #include "platform/Mutex.h"
 
-bool CMemMapFile::OpenAndMap(const char* fileName, std::uint64_t offset, std::uint32_t length) {
+bool CMemMapFile::OpenAndMap(const char* fileName, std::uint64_t offset, std::uint64_t length) {
     auto fail = [this] {
         const DWORD error = GetLastError();
         ReleaseAll();
@@ -21,7 +21,8 @@ bool CMemMapFile::OpenAndMap(const char* fileName, std::uint64_t offset, std::ui
         return fail();
     m_pView = static_cast<const char*>(MapViewOfFile(m_hFileMapping, FILE_MAP_READ,
                                                      static_cast<DWORD>(offset >> 32),
-                                                     static_cast<DWORD>(offset), length));
+                                                     static_cast<DWORD>(offset),
+                                                     static_cast<SIZE_T>(length)));
     if (m_pView == nullptr)
         return fail();
     m_hGuardMutex = CreateMutexA(nullptr, FALSE, nullptr);

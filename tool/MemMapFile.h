@@ -14,7 +14,7 @@ class CMemMapFile {
 
     // Maps `length` bytes from `offset` (0: to the end of the file). On failure
     // nothing stays open and the failing call's error is the last error.
-    bool OpenAndMap(const char* fileName, std::uint64_t offset, std::uint32_t length);
+    bool OpenAndMap(const char* fileName, std::uint64_t offset, std::uint64_t length);
     // Waits for the guard mutex and returns the view, or null.
     const char* LockView();
     // Gives back the guard mutex taken by LockView.

@@ -44,15 +44,23 @@ bool DirectoryExists(const char* name) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-int FileSize(const char* name) {
-    struct _stat status {};
-    if (_stat(name, &status) != 0) {
+namespace {
+
+template <typename Status> long long QuerySize(const char* name, int (*query)(const char*, Status*)) {
+    Status status{};
+    if (query(name, &status) != 0) {
         ASSERT_FAILED("_stat failed!");
         TRACE("File \"%s\" can not be accessed.\n", name);
         return -1;
     }
-    return static_cast<int>(status.st_size);
+    return status.st_size;
 }
+
+} // namespace
+
+int FileSize(const char* name) { return static_cast<int>(QuerySize<struct _stat>(name, _stat)); }
+
+long long FileSize64(const char* name) { return QuerySize<struct _stat64>(name, _stat64); }
 
 namespace {
 

@@ -7,13 +7,22 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
-int _stat(const char* path, struct _stat* buffer) {
+int _stat64(const char* path, struct _stat64* buffer) {
     struct stat status {};
     if (::stat(path, &status) != 0) {
         if (errno == ENOTDIR)
             errno = ENOENT;
         return -1;
     }
+    buffer->st_mode = status.st_mode;
+    buffer->st_size = static_cast<std::int64_t>(status.st_size);
+    return 0;
+}
+
+int _stat(const char* path, struct _stat* buffer) {
+    struct _stat64 status {};
+    if (_stat64(path, &status) != 0)
+        return -1;
     if (status.st_size > INT32_MAX) {
         errno = EOVERFLOW;
         return -1;
