@@ -124,7 +124,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
     // Non-blocking, so that a FIFO given as the log cannot hang the open.
     const int fd = ::open(fileName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        Platform::SetLastErrorFromErrno(errno);
+        Platform::SetLastErrorForPath(errno, fileName);
         return INVALID_HANDLE_VALUE;
     }
     struct stat status {};

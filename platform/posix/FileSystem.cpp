@@ -15,7 +15,7 @@ struct FindObject : Platform::KernelObject {};
 DWORD GetFileAttributesA(LPCSTR fileName) {
     struct stat status {};
     if (fileName == nullptr || ::stat(fileName, &status) != 0) {
-        Platform::SetLastErrorFromErrno(fileName == nullptr ? EINVAL : errno);
+        Platform::SetLastErrorForPath(fileName == nullptr ? EINVAL : errno, fileName);
         return INVALID_FILE_ATTRIBUTES;
     }
     return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
@@ -33,7 +33,7 @@ HANDLE FindFirstFileA(LPCSTR fileName, WIN32_FIND_DATAA* findData) {
     }
     struct stat status {};
     if (::stat(fileName, &status) != 0) {
-        Platform::SetLastErrorFromErrno(errno);
+        Platform::SetLastErrorForPath(errno, fileName);
         return INVALID_HANDLE_VALUE;
     }
     const char* separator = std::strrchr(fileName, Platform::PathSeparator);

@@ -17,6 +17,10 @@ KernelObject* LookUpAnyHandle(HANDLE handle);
 
 // Sets the thread's last error from an errno value.
 void SetLastErrorFromErrno(int error);
+// The same for a failure on a path: a missing directory on the way is
+// "path not found", as on Windows, and only a missing last component is
+// "file not found".
+void SetLastErrorForPath(int error, const char* path);
 DWORD ErrnoToWinError(int error);
 
 } // namespace Platform

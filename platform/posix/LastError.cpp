@@ -1,6 +1,8 @@
 #include "platform/LastError.h"
 
 #include <cerrno>
+#include <string>
+#include <sys/stat.h>
 
 #include "platform/posix/KernelObject.h"
 
@@ -57,3 +59,17 @@ DWORD Platform::ErrnoToWinError(int error) {
 }
 
 void Platform::SetLastErrorFromErrno(int error) { SetLastError(ErrnoToWinError(error)); }
+
+void Platform::SetLastErrorForPath(int error, const char* path) {
+    if (error == ENOENT && path != nullptr) {
+        std::string parent(path);
+        const std::size_t separator = parent.find_last_of('/');
+        parent = separator == std::string::npos ? "." : parent.substr(0, separator + 1);
+        struct stat status {};
+        if (::stat(parent.c_str(), &status) != 0) {
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            return;
+        }
+    }
+    SetLastErrorFromErrno(error);
+}

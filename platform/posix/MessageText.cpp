@@ -33,6 +33,7 @@ const MessageEntry kMessages[] = {
     {ERROR_BUSY, "The resource is busy.\r\n"},
     {ERROR_FILENAME_EXCED_RANGE, "The file name is too long.\r\n"},
     {ERROR_NOT_OWNER, "The caller does not own the mutex.\r\n"},
+    {ERROR_MR_MID_NOT_FOUND, "No text is known for the message number.\r\n"},
     {ERROR_ARITHMETIC_OVERFLOW, "The value is too large for the result.\r\n"},
     {ERROR_FILE_INVALID, "The file was changed by another program and is no longer valid.\r\n"},
     {ERROR_NO_UNICODE_TRANSLATION,

@@ -1,0 +1,102 @@
+#include "base/Sentry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "windows/HandleSentry.h"
+#include "platform/Mutex.h"
+
+namespace {
+
+std::vector<std::string> released;
+
+struct Tracked {
+    explicit Tracked(std::string name) : name(std::move(name)) {}
+    ~Tracked() { released.push_back(name); }
+    std::string name;
+};
+
+} // namespace
+
+class Sentries : public ::testing::Test {
+  protected:
+    void SetUp() override { released.clear(); }
+};
+
+TEST_F(Sentries, ArmedGuardsReleaseInReverseOrder) {
+    {
+        MemorySentry<Tracked> first(new Tracked("first"));
+        MemorySentry<Tracked> second(new Tracked("second"));
+        MemorySentry<Tracked> none(nullptr);
+    }
+    EXPECT_EQ(released, (std::vector<std::string>{"second", "first"}));
+}
+
+TEST_F(Sentries, DisarmedOrDetachedGuardsKeepTheResource) {
+    auto* kept = new Tracked("kept");
+    auto* detached = new Tracked("detached");
+    {
+        MemorySentry<Tracked> disarmed(kept);
+        disarmed.AutoRelease() = false;
+        MemorySentry<Tracked> cleared(detached);
+        cleared.Detach();
+    }
+    EXPECT_TRUE(released.empty());
+    delete kept;
+    delete detached;
+}
+
+TEST_F(Sentries, ReleaseHappensOnce) {
+    {
+        MemorySentry<Tracked> guard(new Tracked("once"));
+        guard.Release();
+        EXPECT_EQ(guard.Resource(), nullptr);
+    }
+    EXPECT_EQ(released, std::vector<std::string>{"once"});
+}
+
+TEST_F(Sentries, CustomDeleterIsUsed) {
+    static int deleted = 0;
+    {
+        MemorySentry<Tracked> guard(new Tracked("custom"), true, [](Tracked* t) {
+            ++deleted;
+            delete t;
+        });
+    }
+    EXPECT_EQ(deleted, 1);
+}
+
+TEST(CloseFileSentry, ClosesUnlessClearedByHand) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    {
+        CloseFileSentry guard(file);
+        std::FILE* own = guard.File();
+        guard.File() = nullptr; // closed by hand: the guard must not close again
+        std::fclose(own);
+    }
+    { CloseFileSentry guard(std::tmpfile()); }
+    SUCCEED();
+}
+
+TEST(HandleSentry, ClosesALiveHandleOnly) {
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
+    {
+        Windows::HandleSentry guard(mutex);
+        EXPECT_TRUE(IsValidHandle(guard.Resource()));
+    }
+    EXPECT_FALSE(IsValidHandle(mutex));
+    Windows::HandleSentry made(reinterpret_cast<HANDLE>(0x1234));
+    made.CloseNow();
+    EXPECT_EQ(made.Resource(), nullptr);
+}
+
+TEST(MallocSentry, FreesABlockStoredAfterConstruction) {
+    MallocSentry guard;
+    guard.Block() = std::malloc(64);
+    ASSERT_NE(guard.Block(), nullptr);
+    // LeakSanitizer in the sanitizer build catches a block left behind.
+}
