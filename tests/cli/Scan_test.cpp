@@ -1,0 +1,115 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/cli/CliFixture.h"
+
+namespace {
+
+// The verbose run's lines around the scan's own output.
+std::string Verbose(const std::string& log, const std::string& scan, int result) {
+    return "Searching for 1 error string(s):\n\t[Fatal]\nSearching for 1 OK string(s):\n\t[Started]\n"
+           "Using file name \"" + log + "\".\n" + scan + "Done. Return value is " +
+           std::to_string(result) + ".\n";
+}
+
+} // namespace
+
+struct ScanCase {
+    std::string content;
+    std::string scan; // the scan's verbose lines
+    int status;
+};
+
+void PrintTo(const ScanCase& c, std::ostream* out) { *out << testing::PrintToString(c.content); }
+
+class ScanVerdict : public Cli, public ::testing::WithParamInterface<ScanCase> {};
+
+TEST_P(ScanVerdict, PrintsTheDecidingLineAndTheCount) {
+    const ScanCase& c = GetParam();
+    const std::string log = Log(c.content);
+    const ProcessResult verbose = Run({log, "-e", "Fatal", "-ok", "Started", "-v"});
+    EXPECT_EQ(verbose.out, Verbose(log, c.scan, c.status));
+    EXPECT_EQ(verbose.status, c.status);
+    const ProcessResult quiet = Run({log, "-e", "Fatal", "-ok", "Started"});
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScanVerdict,
+    ::testing::Values(
+        ScanCase{"Started\nFatal error\n",
+                 "Matched an error string 1 line(s) from the bottom of the file: [Fatal error]\n"
+                 "Processed 1 lines from the bottom of the file.\n",
+                 1},
+        ScanCase{"Fatal error\nStarted\nnoise\n",
+                 "Matched an ok string 2 line(s) from the bottom of the file: [Started]\n"
+                 "Processed 2 lines from the bottom of the file.\n",
+                 0},
+        ScanCase{"Started but Fatal\n",
+                 "Matched an error string 1 line(s) from the bottom of the file: [Started but Fatal]\n"
+                 "Processed 1 lines from the bottom of the file.\n",
+                 1},
+        ScanCase{"Fatal top\r\nb\r\n\r\nc\r\n",
+                 "Matched an error string 4 line(s) from the bottom of the file: [Fatal top\r]\n"
+                 "Processed 4 lines from the bottom of the file.\n",
+                 1},
+        ScanCase{"a\nfatal\nFATAL\n", "Processed 3 lines from the bottom of the file.\n", 0},
+        ScanCase{"\n\nx", "Processed 2 lines from the bottom of the file.\n", 0},
+        ScanCase{std::string("\0Fatal\n", 7), "Processed 0 lines from the bottom of the file.\n", 0},
+        ScanCase{std::string("Fatal\nx\0Started\n", 16),
+                 "Matched an error string 2 line(s) from the bottom of the file: [Fatal]\n"
+                 "Processed 2 lines from the bottom of the file.\n",
+                 1},
+        ScanCase{"\xEF\xBB\xBF" "Fatal\n",
+                 "Matched an error string 1 line(s) from the bottom of the file: [\xEF\xBB\xBF" "Fatal]\n"
+                 "Processed 1 lines from the bottom of the file.\n",
+                 1}));
+
+// The empty-file message names the log, whose path the table cannot know.
+TEST_F(Cli, EmptyLogSaysSoAndCountsNothing) {
+    const std::string log = Log("");
+    const ProcessResult result = Run({log, "-e", "Fatal", "-ok", "Started", "-v"});
+    EXPECT_EQ(result.out, Verbose(log, "File \"" + log + "\" is empty.\n\n", 0));
+}
+
+TEST_F(Cli, EmptyErrorStringMatchesTheBottomLine) {
+    const std::string log = Log("a\nb\n");
+    const ProcessResult result = Run({log, "-e", "", "-v"});
+    EXPECT_NE(result.out.find("Matched an error string 1 line(s) from the bottom of the file: [b]\n"),
+              std::string::npos);
+    EXPECT_EQ(result.status, 1);
+}
+
+TEST_F(Cli, DirectoryCannotBeOpened) {
+    const ProcessResult result = Run({dir.Path(), "-e", "x", "-v"});
+    EXPECT_EQ(result.status, 255);
+    EXPECT_NE(result.out.find("Unable to open the file: Access is denied.\n\nDone. Return value is -1.\n"),
+              std::string::npos)
+        << result.out;
+}
+
+TEST_F(Cli, FifoIsAnEmptyLogAndNeverBlocks) {
+    const std::string fifo = dir.Path() + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const ProcessResult result = Run({fifo, "-e", "x"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+}
+
+TEST_F(Cli, LogsOfSeveralGigabytesAreScannedLikeSmallOnes) {
+    for (const long long size : {3LL << 30, 5LL << 30}) {
+        const std::string log = Log("top Started\n");
+        ASSERT_EQ(::truncate(log.c_str(), size), 0);
+        FILE* file = std::fopen(log.c_str(), "ab");
+        std::fputs("\nrecent Fatal error\n", file);
+        std::fclose(file);
+        const ProcessResult result = Run({log, "-e", "Fatal", "-ok", "Started", "-v"});
+        EXPECT_EQ(result.status, 1) << size;
+        EXPECT_EQ(result.out,
+                  Verbose(log,
+                          "Matched an error string 1 line(s) from the bottom of the file: [recent Fatal error]\n"
+                          "Processed 1 lines from the bottom of the file.\n",
+                          1));
+    }
+}

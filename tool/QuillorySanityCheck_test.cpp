@@ -1,0 +1,131 @@
+#include "tool/QuillorySanityCheck.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <gtest/gtest.h>
+
+#include "base/Error.h"
+#include "tests/support/TraceCapture.h"
+
+namespace {
+
+__time64_t fixedNow = 0;
+int clockReads = 0;
+__time64_t FixedClock(__time64_t* result) {
+    ++clockReads;
+    if (result != nullptr)
+        *result = fixedNow;
+    return fixedNow;
+}
+
+class DateMacros : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+        clockReads = 0;
+    }
+    std::string Expand(std::string name, __time64_t now) {
+        fixedNow = now;
+        ExpandDateMacros(name, FixedClock);
+        return name;
+    }
+};
+
+constexpr __time64_t kMay26th2011 = 1306411200;  // 12:00 UTC
+constexpr __time64_t kJan2nd2009 = 1230897600;   // 12:00 UTC
+constexpr __time64_t kMar1st2100 = 4107585600;   // 12:00 UTC
+
+} // namespace
+
+TEST_F(DateMacros, ExpandFromOneReadingOfTheLocalDate) {
+    const struct {
+        std::string name;
+        __time64_t now;
+        std::string expected;
+    } cases[] = {
+        {"C:\\Files\\Myfile_$MONTH_$DAY_$YEAR4.log", kMay26th2011, "C:\\Files\\Myfile_05_26_2011.log"},
+        {"log_$YEAR2$MONTH$DAY.txt", kMay26th2011, "log_110526.txt"},
+        {"$DAY$DAY", kMay26th2011, "2626"},
+        {"$$DAY", kMay26th2011, "$26"},
+        {"$day$Month$YEAR", kMay26th2011, "$day$Month$YEAR"},
+        {"$YEAR24", kMay26th2011, "114"},
+        {"$YEAR42", kMay26th2011, "20112"},
+        {"$YEAR2-$DAY-$MONTH", kJan2nd2009, "09-02-01"},
+        {"$YEAR2", kMar1st2100, "100"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Expand(c.name, c.now), c.expected) << c.name;
+    EXPECT_EQ(clockReads, static_cast<int>(std::size(cases)));
+}
+
+TEST_F(DateMacros, NameWithoutDollarNeverReadsTheClock) {
+    EXPECT_EQ(Expand("/var/log/app.log", kMay26th2011), "/var/log/app.log");
+    EXPECT_EQ(clockReads, 0);
+}
+
+TEST_F(DateMacros, DateThatCannotBeFormedIsAFailure) {
+    TraceCapture capture;
+    std::string name = "log_$DAY";
+    fixedNow = static_cast<__time64_t>(1) << 62;
+    try {
+        ExpandDateMacros(name, FixedClock);
+        FAIL() << "no error";
+    } catch (const Brix::Error& error) {
+        EXPECT_EQ(error.GetText(),
+                  "Internal error: Unable to formulate the current date to replace special strings");
+    }
+    EXPECT_EQ(name, "log_$DAY");
+    EXPECT_NE(capture.Text().find("[ Expression = \"Strange dates!\" ]"), std::string::npos);
+}
+
+namespace {
+
+// Runs the parser on a made-up command line and returns the reports it made.
+std::string ParseReports(std::vector<std::string> arguments, std::string* failure = nullptr) {
+    arguments.insert(arguments.begin(), "quillory");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    const int savedArgc = __argc;
+    char** savedArgv = __argv;
+    __argc = static_cast<int>(argv.size());
+    __argv = argv.data();
+    TraceCapture capture;
+    std::string fileName;
+    std::vector<std::string> errors, oks;
+    bool verbose = false;
+    try {
+        ParseCommandLine(fileName, errors, oks, verbose);
+    } catch (const Brix::Error& error) {
+        if (failure != nullptr)
+            *failure = error.GetText();
+    }
+    __argc = savedArgc;
+    __argv = savedArgv;
+    return capture.Text();
+}
+
+} // namespace
+
+TEST(ParseCommandLine, ReportsNameTheSourceFileAndTheQuotedSentence) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string expression;
+    } cases[] = {
+        {{"a.log", "b.log", "-e", "x"}, "\"Already have a file name!\""},
+        {{"a.log", "-x", "-e", "x"}, "\"Invalid/unrecognized command line!\""},
+        {{"a.log", "-ok", "x", "-e"}, "\"Invalid/unrecognized command line!\""},
+        {{"-e", "x", "-ok", "y"}, "\"No file name!\""},
+        {{"a.log", "-ok", "x", "-v"}, "\"No error string!\""},
+    };
+    for (const auto& c : cases) {
+        const std::string reports = ParseReports(c.arguments);
+        EXPECT_NE(reports.find("QuillorySanityCheck.cpp, Line "), std::string::npos) << reports;
+        EXPECT_NE(reports.find("[ Expression = " + c.expression + " ]"), std::string::npos)
+            << reports;
+    }
+    std::string failure;
+    EXPECT_EQ(ParseReports({"a.log", "-e"}, &failure), "") << "too few arguments: no report";
+    EXPECT_EQ(failure, "Too few arguments");
+}
