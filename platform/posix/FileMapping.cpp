@@ -1,17 +1,14 @@
 #include "platform/FileMapping.h"
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <fcntl.h>
-#include <mutex>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/LastError.h"
 #include "platform/posix/KernelObject.h"
+#include "platform/posix/WindowedView.h"
 
 namespace {
 
@@ -28,83 +25,9 @@ struct MappingObject : Platform::KernelObject {
     std::uint64_t size;
 };
 
-// Live views, read by the bus-error handler without locks.
-struct ViewSlot {
-    std::atomic<std::uintptr_t> start{0};
-    std::atomic<std::size_t> length{0};
-};
-constexpr int kMaxViews = 256;
-ViewSlot views[kMaxViews];
-std::mutex viewsLock;
-
-constexpr std::uintptr_t kFillLineLength = 1 << 20;
-
 std::uintptr_t PageSize() {
     static const std::uintptr_t size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     return size;
-}
-
-// The file under a view lost the page at `fault`: replace that page and the rest
-// of the view by anonymous zero pages, with a line feed ending every mebibyte of
-// the view so that a line-by-line reader meets short lines, never one huge one.
-bool PatchTruncatedView(std::uintptr_t start, std::size_t length, std::uintptr_t fault) {
-    const std::uintptr_t page = fault & ~(PageSize() - 1);
-    const std::uintptr_t end = (start + length + PageSize() - 1) & ~(PageSize() - 1);
-    void* patched = ::mmap(reinterpret_cast<void*>(page), end - page, PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
-    if (patched == MAP_FAILED)
-        return false;
-    std::uintptr_t mark = start + kFillLineLength - 1;
-    if (mark < page)
-        mark += (page - mark + kFillLineLength - 1) / kFillLineLength * kFillLineLength;
-    for (; mark < start + length; mark += kFillLineLength)
-        *reinterpret_cast<char*>(mark) = '\n';
-    ::mprotect(reinterpret_cast<void*>(page), end - page, PROT_READ);
-    return true;
-}
-
-void OnBusError(int, siginfo_t* info, void*) {
-    const auto fault = reinterpret_cast<std::uintptr_t>(info->si_addr);
-    for (ViewSlot& slot : views) {
-        const std::uintptr_t start = slot.start.load(std::memory_order_acquire);
-        const std::size_t length = slot.length.load(std::memory_order_relaxed);
-        if (start != 0 && fault >= start && fault - start < length &&
-            PatchTruncatedView(start, length, fault))
-            return;
-    }
-    // Not a view of ours: let the fault take its default course when it recurs.
-    ::signal(SIGBUS, SIG_DFL);
-}
-
-void InstallBusErrorHandler() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        struct sigaction action {};
-        action.sa_sigaction = OnBusError;
-        action.sa_flags = SA_SIGINFO;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGBUS, &action, nullptr);
-    });
-}
-
-bool RegisterView(std::uintptr_t start, std::size_t length) {
-    std::lock_guard<std::mutex> guard(viewsLock);
-    for (ViewSlot& slot : views) {
-        if (slot.start.load(std::memory_order_relaxed) != 0)
-            continue;
-        slot.length.store(length, std::memory_order_relaxed);
-        slot.start.store(start, std::memory_order_release);
-        return true;
-    }
-    return false;
-}
-
-ViewSlot* FindView(LPCVOID address) {
-    const auto wanted = reinterpret_cast<std::uintptr_t>(address);
-    for (ViewSlot& slot : views)
-        if (wanted != 0 && slot.start.load(std::memory_order_relaxed) == wanted)
-            return &slot;
-    return nullptr;
 }
 
 } // namespace
@@ -190,25 +113,15 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWOR
         return nullptr;
     }
     const std::size_t length = bytesToMap != 0 ? bytesToMap : object->size - offset;
-    InstallBusErrorHandler();
-    void* view = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, object->fd,
-                        static_cast<off_t>(offset));
-    if (view == MAP_FAILED) {
+    void* view = Platform::MapWindowedView(object->fd, offset, length);
+    if (view == nullptr)
         Platform::SetLastErrorFromErrno(errno);
-        return nullptr;
-    }
-    if (!RegisterView(reinterpret_cast<std::uintptr_t>(view), length)) {
-        ::munmap(view, length);
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
     return view;
 }
 
 BOOL FlushViewOfFile(LPCVOID baseAddress, SIZE_T /*bytesToFlush*/) {
     // Views are read-only: there is never anything to write back.
-    std::lock_guard<std::mutex> guard(viewsLock);
-    if (FindView(baseAddress) == nullptr) {
+    if (!Platform::IsWindowedView(baseAddress)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -216,13 +129,9 @@ BOOL FlushViewOfFile(LPCVOID baseAddress, SIZE_T /*bytesToFlush*/) {
 }
 
 BOOL UnmapViewOfFile(LPCVOID baseAddress) {
-    std::lock_guard<std::mutex> guard(viewsLock);
-    ViewSlot* slot = FindView(baseAddress);
-    if (slot == nullptr) {
+    if (!Platform::UnmapWindowedView(baseAddress)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const std::uintptr_t start = slot->start.exchange(0, std::memory_order_acq_rel);
-    ::munmap(reinterpret_cast<void*>(start), slot->length.load(std::memory_order_relaxed));
     return TRUE;
 }

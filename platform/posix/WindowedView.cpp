@@ -1,0 +1,198 @@
+#include "platform/posix/WindowedView.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uintptr_t kBlock = std::uintptr_t{2} << 20;
+constexpr int kResidentBlocks = 2;
+constexpr int kMaxViews = 64;
+constexpr std::size_t kFillLineLength = std::size_t{1} << 20;
+
+struct View {
+    std::uintptr_t reservation = 0; // 0: the slot is free
+    std::size_t reservedLength = 0;
+    std::uintptr_t base = 0; // block-aligned
+    std::size_t length = 0;
+    int fd = -1;
+    std::uint64_t offset = 0;
+    std::uintptr_t resident[kResidentBlocks] = {}; // most recently loaded first
+};
+
+View views[kMaxViews];
+
+// Taken by the fault handler too, so it must be a plain spin lock: the handler
+// can run on any thread, but never inside the lock on its own thread, since
+// nothing that holds the lock touches a view.
+std::atomic_flag viewsBusy = ATOMIC_FLAG_INIT;
+struct ViewsLock {
+    ViewsLock() {
+        while (viewsBusy.test_and_set(std::memory_order_acquire)) {
+        }
+    }
+    ~ViewsLock() { viewsBusy.clear(std::memory_order_release); }
+};
+
+struct sigaction previousAction;
+
+std::uintptr_t RoundUp(std::uintptr_t value, std::uintptr_t unit) {
+    return (value + unit - 1) / unit * unit;
+}
+
+bool Reserve(std::uintptr_t address, std::size_t length) {
+    return ::mmap(reinterpret_cast<void*>(address), length, PROT_NONE,
+                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0) != MAP_FAILED;
+}
+
+void FillBlock(const View& view, std::uintptr_t block) {
+    char* bytes = reinterpret_cast<char*>(block);
+    const std::size_t inView = block - view.base;
+    const std::size_t wanted = view.length - inView < kBlock ? view.length - inView : kBlock;
+    std::size_t got = 0;
+    while (got < wanted) {
+        const ssize_t read = ::pread(view.fd, bytes + got, wanted - got,
+                                     static_cast<off_t>(view.offset + inView + got));
+        if (read > 0)
+            got += static_cast<std::size_t>(read);
+        else if (read < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    std::memset(bytes + got, 0, kBlock - got);
+    for (std::size_t at = got; at < wanted; ++at)
+        if ((inView + at + 1) % kFillLineLength == 0)
+            bytes[at] = '\n';
+}
+
+bool LoadBlock(View& view, std::uintptr_t block) {
+    void* target = reinterpret_cast<void*>(block);
+    const std::uintptr_t victim = view.resident[kResidentBlocks - 1];
+    if (victim != 0) {
+        // Reusing the oldest block's memory spares the faults of fresh pages.
+        if (::mremap(reinterpret_cast<void*>(victim), kBlock, kBlock,
+                     MREMAP_MAYMOVE | MREMAP_FIXED, target) == MAP_FAILED ||
+            !Reserve(victim, kBlock) || ::mprotect(target, kBlock, PROT_READ | PROT_WRITE) != 0)
+            return false;
+    } else {
+        if (::mmap(target, kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
+                   -1, 0) == MAP_FAILED)
+            return false;
+        ::madvise(target, kBlock, MADV_HUGEPAGE);
+    }
+    for (int i = kResidentBlocks - 1; i > 0; --i)
+        view.resident[i] = view.resident[i - 1];
+    view.resident[0] = block;
+    FillBlock(view, block);
+    return ::mprotect(target, kBlock, PROT_READ) == 0;
+}
+
+// Loads the block under `address` when it belongs to a view and is not loaded yet.
+bool LoadBlockAt(std::uintptr_t address) {
+    ViewsLock guard;
+    for (View& view : views) {
+        if (view.reservation == 0 || address < view.base ||
+            address - view.base >= RoundUp(view.length, kBlock))
+            continue;
+        const std::uintptr_t block = address - (address - view.base) % kBlock;
+        for (const std::uintptr_t loaded : view.resident)
+            if (loaded == block)
+                return false; // a write into a read-only view: a real fault
+        return LoadBlock(view, block);
+    }
+    return false;
+}
+
+void OnSegmentationFault(int signal, siginfo_t* info, void* context) {
+    const int savedErrno = errno;
+    const bool handled = LoadBlockAt(reinterpret_cast<std::uintptr_t>(info->si_addr));
+    errno = savedErrno;
+    if (handled)
+        return;
+    // Not ours: hand the fault to whoever handled it before, or let it recur and
+    // take its default course.
+    if ((previousAction.sa_flags & SA_SIGINFO) != 0 && previousAction.sa_sigaction != nullptr) {
+        previousAction.sa_sigaction(signal, info, context);
+    } else if (previousAction.sa_handler != SIG_DFL && previousAction.sa_handler != SIG_IGN) {
+        previousAction.sa_handler(signal);
+    } else {
+        ::signal(SIGSEGV, SIG_DFL);
+    }
+}
+
+bool InstallFaultHandler() {
+    static std::once_flag once;
+    static bool installed = false;
+    std::call_once(once, [] {
+        struct sigaction action {};
+        action.sa_sigaction = OnSegmentationFault;
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        installed = ::sigaction(SIGSEGV, &action, &previousAction) == 0;
+    });
+    return installed;
+}
+
+} // namespace
+
+void* Platform::MapWindowedView(int fd, std::uint64_t offset, std::size_t length) {
+    if (!InstallFaultHandler())
+        return nullptr;
+    const int ownFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (ownFd < 0)
+        return nullptr;
+    const std::size_t reservedLength = RoundUp(length, kBlock) + kBlock;
+    void* reservation = ::mmap(nullptr, reservedLength, PROT_NONE,
+                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (reservation == MAP_FAILED) {
+        const int error = errno;
+        ::close(ownFd);
+        errno = error;
+        return nullptr;
+    }
+    ViewsLock guard;
+    for (View& view : views) {
+        if (view.reservation != 0)
+            continue;
+        view = View();
+        view.reservation = reinterpret_cast<std::uintptr_t>(reservation);
+        view.reservedLength = reservedLength;
+        view.base = RoundUp(view.reservation, kBlock);
+        view.length = length;
+        view.fd = ownFd;
+        view.offset = offset;
+        return reinterpret_cast<void*>(view.base);
+    }
+    ::munmap(reservation, reservedLength);
+    ::close(ownFd);
+    errno = ENOMEM;
+    return nullptr;
+}
+
+bool Platform::IsWindowedView(const void* base) {
+    ViewsLock guard;
+    for (const View& view : views)
+        if (view.reservation != 0 && view.base == reinterpret_cast<std::uintptr_t>(base))
+            return true;
+    return false;
+}
+
+bool Platform::UnmapWindowedView(const void* base) {
+    ViewsLock guard;
+    for (View& view : views) {
+        if (view.reservation == 0 || view.base != reinterpret_cast<std::uintptr_t>(base))
+            continue;
+        ::munmap(reinterpret_cast<void*>(view.reservation), view.reservedLength);
+        ::close(view.fd);
+        view = View();
+        return true;
+    }
+    return false;
+}
