@@ -94,8 +94,8 @@ void PrintUsage() {
     CFileVersion reader;
     if (reader.Open()) {
         WORD numbers[4];
-        if (CFileVersion::GetVersionNumbers(reader.GetFileVersion().c_str(), numbers[0],
-                                            numbers[1], numbers[2], numbers[3])) {
+        if (CFileVersion::GetVersionNumbers(reader.GetFileVersion().c_str(), numbers[0], numbers[1],
+                                            numbers[2], numbers[3])) {
             char text[32];
             std::snprintf(text, sizeof text, "%d.%d.%d.%d", numbers[0], numbers[1], numbers[2],
                           numbers[3]);

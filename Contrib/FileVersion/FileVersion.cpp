@@ -10,8 +10,12 @@
 
 namespace {
 
-WORD High(DWORD value) { return static_cast<WORD>(value >> 16); }
-WORD Low(DWORD value) { return static_cast<WORD>(value & 0xFFFF); }
+WORD High(DWORD value) {
+    return static_cast<WORD>(value >> 16);
+}
+WORD Low(DWORD value) {
+    return static_cast<WORD>(value & 0xFFFF);
+}
 
 std::string FormatFixedVersion(DWORD high, DWORD low) {
     char text[32];
@@ -36,7 +40,9 @@ bool ScanFour(LPCSTR text, const char* format, WORD& first, WORD& second, WORD& 
 
 CFileVersion::CFileVersion() : m_dwTranslation(0) {}
 
-CFileVersion::~CFileVersion() { Close(); }
+CFileVersion::~CFileVersion() {
+    Close();
+}
 
 BOOL CFileVersion::Open(LPCSTR path) {
     char fileName[MAX_PATH];
@@ -90,7 +96,9 @@ void CFileVersion::Close() {
     m_dwTranslation = 0;
 }
 
-bool CFileVersion::IsOpen() const { return m_lpVersionData != nullptr; }
+bool CFileVersion::IsOpen() const {
+    return m_lpVersionData != nullptr;
+}
 
 std::string CFileVersion::QueryValue(LPCSTR valueName, DWORD translation) const {
     ASSERT(m_lpVersionData != NULL);
@@ -108,11 +116,17 @@ std::string CFileVersion::QueryValue(LPCSTR valueName, DWORD translation) const 
     return static_cast<const char*>(value);
 }
 
-std::string CFileVersion::GetFileVersion() const { return QueryValue("FileVersion"); }
+std::string CFileVersion::GetFileVersion() const {
+    return QueryValue("FileVersion");
+}
 
-std::string CFileVersion::GetProductName() const { return QueryValue("ProductName"); }
+std::string CFileVersion::GetProductName() const {
+    return QueryValue("ProductName");
+}
 
-std::string CFileVersion::GetProductVersion() const { return QueryValue("ProductVersion"); }
+std::string CFileVersion::GetProductVersion() const {
+    return QueryValue("ProductVersion");
+}
 
 BOOL CFileVersion::GetFixedInfo(VS_FIXEDFILEINFO& info) const {
     ASSERT(m_lpVersionData != NULL);

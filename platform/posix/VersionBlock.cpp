@@ -24,8 +24,8 @@ bool ReadNode(const unsigned char* block, std::size_t offset, std::size_t limit,
     node.keyUnits = (at - key) / 2;
 
     node.value = Align4(at + 2);
-    const std::size_t valueBytes = node.type == kText ? 2 * std::size_t{node.valueLength}
-                                                      : std::size_t{node.valueLength};
+    const std::size_t valueBytes =
+        node.type == kText ? 2 * std::size_t{node.valueLength} : std::size_t{node.valueLength};
     if (valueBytes > 0 && (node.value > node.end || valueBytes > node.end - node.value))
         return false;
     node.children = Align4(node.value + valueBytes);
@@ -35,7 +35,9 @@ bool ReadNode(const unsigned char* block, std::size_t offset, std::size_t limit,
 bool KeyIs(const unsigned char* block, const Node& node, const char* name, std::size_t length) {
     if (node.keyUnits != length)
         return false;
-    auto fold = [](unsigned unit) { return unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit; };
+    auto fold = [](unsigned unit) {
+        return unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit;
+    };
     const unsigned char* key = block + node.start + kHeaderSize;
     for (std::size_t i = 0; i < length; ++i)
         if (fold(ReadWord(key + 2 * i)) != fold(static_cast<unsigned char>(name[i])))

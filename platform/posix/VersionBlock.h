@@ -38,7 +38,9 @@ struct Node {
     std::size_t children;
 };
 
-inline std::size_t Align4(std::size_t offset) { return (offset + 3) & ~std::size_t{3}; }
+inline std::size_t Align4(std::size_t offset) {
+    return (offset + 3) & ~std::size_t{3};
+}
 
 inline std::uint16_t ReadWord(const unsigned char* at) {
     return static_cast<std::uint16_t>(at[0] | at[1] << 8);

@@ -166,7 +166,11 @@ std::size_t PutUtf16(std::string& out, const std::string& text) {
     std::size_t units = 0;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
+        const int extra = lead < 0x80    ? 0
+                          : lead >= 0xF0 ? 3
+                          : lead >= 0xE0 ? 2
+                          : lead >= 0xC2 ? 1
+                                         : -1;
         if (extra < 0 || lead > 0xF4 || text.size() - i <= static_cast<std::size_t>(extra))
             throw Failure{"text that is not UTF-8"};
         char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
@@ -200,7 +204,9 @@ struct Tree {
     std::vector<Tree> children;
 };
 
-void Pad(std::string& out) { out.resize(Align4(out.size()), '\0'); }
+void Pad(std::string& out) {
+    out.resize(Align4(out.size()), '\0');
+}
 
 void Emit(const Tree& node, std::string& out) {
     const std::size_t start = out.size();
@@ -244,16 +250,13 @@ std::string Compile(const Definition& definition) {
     PutWord(translation, definition.language);
     PutWord(translation, definition.codePage);
 
-    const Tree root{kRootKey,
-                    kBinary,
-                    static_cast<std::uint16_t>(fixed.size()),
-                    fixed,
-                    {{"StringFileInfo", kText, 0, {}, {table}},
-                     {"VarFileInfo",
-                      kText,
-                      0,
-                      {},
-                      {{"Translation", kBinary, 4, translation, {}}}}}};
+    const Tree root{
+        kRootKey,
+        kBinary,
+        static_cast<std::uint16_t>(fixed.size()),
+        fixed,
+        {{"StringFileInfo", kText, 0, {}, {table}},
+         {"VarFileInfo", kText, 0, {}, {{"Translation", kBinary, 4, translation, {}}}}}};
     std::string block;
     Emit(root, block);
     return block;

@@ -106,11 +106,10 @@ DWORD ReadVersionTree(LPCSTR fileName, std::vector<unsigned char>& tree) {
     if (!S_ISREG(status.st_mode) || !ReadAt(file.Get(), ident, sizeof ident, 0, fileSize) ||
         std::memcmp(ident, ELFMAG, SELFMAG) != 0 || !IsNativeByteOrder(ident[EI_DATA]))
         return ERROR_RESOURCE_TYPE_NOT_FOUND;
-    const bool found =
-        ident[EI_CLASS] == ELFCLASS64
-            ? ReadSection<Elf64_Ehdr, Elf64_Shdr>(file.Get(), fileSize, tree)
-            : ident[EI_CLASS] == ELFCLASS32 &&
-                  ReadSection<Elf32_Ehdr, Elf32_Shdr>(file.Get(), fileSize, tree);
+    const bool found = ident[EI_CLASS] == ELFCLASS64
+                           ? ReadSection<Elf64_Ehdr, Elf64_Shdr>(file.Get(), fileSize, tree)
+                           : ident[EI_CLASS] == ELFCLASS32 &&
+                                 ReadSection<Elf32_Ehdr, Elf32_Shdr>(file.Get(), fileSize, tree);
     const std::size_t size = found ? Platform::VersionBlock::TreeSize(tree.data(), tree.size()) : 0;
     if (size == 0)
         return ERROR_RESOURCE_TYPE_NOT_FOUND;
