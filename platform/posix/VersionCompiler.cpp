@@ -1,5 +1,5 @@
 // Compiles a version definition into the version block that the build puts
-// into a program's own file: this platform's counterpart of a resource script.
+// into a program's own file: this platform's counterpart of the resource compiler.
 //
 //   quillory_version_compiler DEFINITION BLOCK
 //
@@ -25,6 +25,70 @@ namespace {
 
 using namespace Platform::VersionBlock;
 
+struct Failure {
+    std::string message;
+};
+
+struct Tree {
+    std::string key; // UTF-16LE with its terminator
+    std::uint16_t type;
+    std::uint16_t valueLength;
+    std::string value;
+    std::vector<Tree> children;
+};
+
+void PutWord(std::string& out, std::uint32_t word) {
+    out += static_cast<char>(word & 0xFF);
+    out += static_cast<char>(word >> 8 & 0xFF);
+}
+
+void PutDword(std::string& out, std::uint32_t dword) {
+    PutWord(out, dword & 0xFFFF);
+    PutWord(out, dword >> 16);
+}
+
+// The UTF-8 text as UTF-16LE with a terminator; `units` counts them all.
+std::string Utf16(const std::string& text, std::size_t& units) {
+    std::string out;
+    units = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int extra = lead < 0x80    ? 0
+                          : lead >= 0xF0 ? 3
+                          : lead >= 0xE0 ? 2
+                          : lead >= 0xC2 ? 1
+                                         : -1;
+        if (extra < 0 || lead > 0xF4 || text.size() - i <= static_cast<std::size_t>(extra))
+            throw Failure{"text that is not UTF-8"};
+        char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                throw Failure{"text that is not UTF-8"};
+            code = code << 6 | (next & 0x3F);
+        }
+        static const char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+        if (code < smallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+            throw Failure{"text that is not UTF-8"};
+        i += static_cast<std::size_t>(extra) + 1;
+        if (code >= 0x10000) {
+            PutWord(out, 0xD800 + ((code - 0x10000) >> 10));
+            code = 0xDC00 + ((code - 0x10000) & 0x3FF);
+            ++units;
+        }
+        PutWord(out, code);
+        ++units;
+    }
+    PutWord(out, 0);
+    ++units;
+    return out;
+}
+
+std::string Utf16(const std::string& text) {
+    std::size_t units = 0;
+    return Utf16(text, units);
+}
+
 struct Definition {
     std::uint32_t fileVersion[2] = {};
     std::uint32_t productVersion[2] = {};
@@ -36,11 +100,7 @@ struct Definition {
     bool hasTranslation = false;
     std::uint16_t language = 0;
     std::uint16_t codePage = 0;
-    std::vector<std::pair<std::string, std::string>> values;
-};
-
-struct Failure {
-    std::string message;
+    std::vector<Tree> values;
 };
 
 // Reads the parts of one statement, left to right.
@@ -142,67 +202,18 @@ void ReadStatement(const std::string& line, Definition& definition) {
         definition.codePage = static_cast<std::uint16_t>(scanner.Number(0xFFFF));
         definition.hasTranslation = true;
     } else if (word == "VALUE") {
-        std::string name = scanner.Quoted();
+        const std::string name = Utf16(scanner.Quoted());
         scanner.Comma();
-        definition.values.emplace_back(std::move(name), scanner.Quoted());
+        std::size_t units = 0;
+        std::string text = Utf16(scanner.Quoted(), units);
+        if (units > kMaxSize)
+            throw Failure{"text too long"};
+        definition.values.push_back({name, kText, static_cast<std::uint16_t>(units), text, {}});
     } else {
         throw Failure{"unknown statement \"" + word + "\""};
     }
     scanner.End();
 }
-
-void PutWord(std::string& out, std::uint32_t word) {
-    out += static_cast<char>(word & 0xFF);
-    out += static_cast<char>(word >> 8 & 0xFF);
-}
-
-void PutDword(std::string& out, std::uint32_t dword) {
-    PutWord(out, dword & 0xFFFF);
-    PutWord(out, dword >> 16);
-}
-
-// Appends the UTF-8 text as UTF-16LE with a terminator; returns the units written.
-std::size_t PutUtf16(std::string& out, const std::string& text) {
-    std::size_t units = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int extra = lead < 0x80    ? 0
-                          : lead >= 0xF0 ? 3
-                          : lead >= 0xE0 ? 2
-                          : lead >= 0xC2 ? 1
-                                         : -1;
-        if (extra < 0 || lead > 0xF4 || text.size() - i <= static_cast<std::size_t>(extra))
-            throw Failure{"text that is not UTF-8"};
-        char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                throw Failure{"text that is not UTF-8"};
-            code = code << 6 | (next & 0x3F);
-        }
-        static const char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        if (code < smallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
-            throw Failure{"text that is not UTF-8"};
-        i += static_cast<std::size_t>(extra) + 1;
-        if (code >= 0x10000) {
-            PutWord(out, 0xD800 + ((code - 0x10000) >> 10));
-            code = 0xDC00 + ((code - 0x10000) & 0x3FF);
-            ++units;
-        }
-        PutWord(out, code);
-        ++units;
-    }
-    PutWord(out, 0);
-    return units + 1;
-}
-
-struct Tree {
-    std::string key;
-    std::uint16_t type;
-    std::uint16_t valueLength;
-    std::string value;
-    std::vector<Tree> children;
-};
 
 void Pad(std::string& out) {
     out.resize(Align4(out.size()), '\0');
@@ -211,7 +222,7 @@ void Pad(std::string& out) {
 void Emit(const Tree& node, std::string& out) {
     const std::size_t start = out.size();
     out.append(kHeaderSize, '\0');
-    PutUtf16(out, node.key);
+    out += node.key;
     Pad(out);
     out += node.value;
     for (const Tree& child : node.children) {
@@ -238,25 +249,21 @@ std::string Compile(const Definition& definition) {
 
     char tableKey[9];
     std::snprintf(tableKey, sizeof tableKey, "%04x%04x", definition.language, definition.codePage);
-    Tree table{tableKey, kText, 0, {}, {}};
-    for (const auto& [name, text] : definition.values) {
-        std::string value;
-        const std::size_t units = PutUtf16(value, text);
-        if (units > kMaxSize)
-            throw Failure{"the text of \"" + name + "\" is too long"};
-        table.children.push_back({name, kText, static_cast<std::uint16_t>(units), value, {}});
-    }
+    const Tree table{Utf16(tableKey), kText, 0, {}, definition.values};
     std::string translation;
     PutWord(translation, definition.language);
     PutWord(translation, definition.codePage);
 
-    const Tree root{
-        kRootKey,
-        kBinary,
-        static_cast<std::uint16_t>(fixed.size()),
-        fixed,
-        {{"StringFileInfo", kText, 0, {}, {table}},
-         {"VarFileInfo", kText, 0, {}, {{"Translation", kBinary, 4, translation, {}}}}}};
+    const Tree root{Utf16(kRootKey),
+                    kBinary,
+                    static_cast<std::uint16_t>(fixed.size()),
+                    fixed,
+                    {{Utf16("StringFileInfo"), kText, 0, {}, {table}},
+                     {Utf16("VarFileInfo"),
+                      kText,
+                      0,
+                      {},
+                      {{Utf16("Translation"), kBinary, 4, translation, {}}}}}};
     std::string block;
     Emit(root, block);
     return block;

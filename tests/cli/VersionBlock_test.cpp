@@ -61,4 +61,26 @@ TEST_F(VersionBlock, CopyWithoutVersionBlockShowsUnknown) {
     EXPECT_EQ(ShownVersion(), "(unknown)");
 }
 
+TEST_F(VersionBlock, CompilerRefusesBadDefinitionsWithTheirLine) {
+    const struct {
+        const char* definition;
+        const char* message;
+    } cases[] = {
+        {"TRANSLATION 0x0409, 1200\nFILEVERSION 3, 0, 0\n", ":2: ',' expected"},
+        {"TRANSLATION 0x0409, 1200\n\nFILEVERSION 3, 0, 0, 65536\n",
+         ":3: number larger than 65535"},
+        {"# comment\nFILEVERSON 3, 0, 0, 17\n", ":2: unknown statement \"FILEVERSON\""},
+        {"TRANSLATION 0x0409, 1200\nVALUE \"Name\", \"a\xff\"\n", ":2: text that is not UTF-8"},
+        {"TRANSLATION 0x0409, 1200 x\n", ":1: unexpected text at the end of the statement"},
+        {"VALUE \"FileVersion\", \"3, 0, 0, 17\"\n", ": no TRANSLATION statement"},
+    };
+    for (const auto& c : cases) {
+        const std::string definition = dir.WriteFile("bad.version", c.definition);
+        const ProcessResult result =
+            RunProgram(QUILLORY_VERSION_COMPILER, {definition, dir.Path() + "/bad.versionblock"});
+        EXPECT_EQ(result.status, 1) << c.definition;
+        EXPECT_EQ(result.err, definition + c.message + "\n");
+    }
+}
+
 } // namespace
