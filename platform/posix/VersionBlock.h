@@ -3,9 +3,9 @@
 // tree, little-endian, in a section of its own in the executable file.
 //
 // Every node is wLength, wValueLength, wType (16 bits each), a zero-terminated
-// UTF-16 key, the value and the child nodes; the key, the value and each child
-// start on a 32-bit boundary of the block, and wLength leaves out the padding
-// after the node. wValueLength counts characters for a text (wType 1) and
+// UTF-16 key, the value and the child nodes; the value and each child start
+// on a 32-bit boundary of the block, and wLength leaves out the padding after
+// the node. wValueLength counts characters for a text (wType 1) and
 // bytes for binary data (wType 0).
 
 #include <cstddef>
