@@ -5,6 +5,7 @@
 #include <cstdint>
 
 typedef int BOOL;
+typedef std::uint16_t WORD;
 typedef std::uint32_t DWORD;
 typedef std::uint64_t DWORD64;
 typedef std::int32_t LONG;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Contrib/FileVersion/FileVersion.h"
 #include "base/Diagnostics.h"
 #include "base/Error.h"
 #include "tool/LogScan.h"
@@ -80,8 +81,34 @@ void ExpandDateMacros(std::string& fileName, ClockReader readClock) {
     ReplaceAll(fileName, "$YEAR4", number);
 }
 
+std::string FormatBuildDate(const char* compilerDate) {
+    std::string date = compilerDate;
+    // The compiler pads a one-digit day with a blank: "Jan  4 2020".
+    if (date.size() > 5 && date[3] == ' ' && date[4] == ' ')
+        date.erase(4, 1);
+    return date;
+}
+
 void PrintUsage() {
-    const std::string version = std::string("(unknown)") + " (" + __DATE__ + ")";
+    std::string version;
+    CFileVersion reader;
+    if (reader.Open()) {
+        WORD numbers[4];
+        if (CFileVersion::GetVersionNumbers(reader.GetFileVersion().c_str(), numbers[0], numbers[1],
+                                            numbers[2], numbers[3])) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%d.%d.%d.%d", numbers[0], numbers[1], numbers[2],
+                          numbers[3]);
+            version = text;
+        } else {
+            ASSERT_FAILED("CFileVersion::GetVersionNumbers() failed!");
+        }
+    }
+    if (version.empty())
+        version = "(unknown)";
+    // __DATE__ honours SOURCE_DATE_EPOCH, so reproducible builds show a fixed date.
+    version += " (" + FormatBuildDate(__DATE__) + ")";
+    reader.Close();
     std::printf(kUsageText, version.c_str());
     std::printf("%s", kClosingBlock);
 }

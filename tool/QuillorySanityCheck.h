@@ -18,5 +18,8 @@ using ClockReader = __time64_t (*)(__time64_t*);
 // Replaces $DAY, $MONTH, $YEAR2 and $YEAR4 from one reading of the local date.
 void ExpandDateMacros(std::string& fileName, ClockReader readClock = _time64);
 
-// Writes the usage screen with the program's version.
+// "Jan 14 2020" from the compiler's build date, which may pad the day ("Jan  4 2020").
+std::string FormatBuildDate(const char* compilerDate);
+
+// Writes the usage screen with the program's version and build date.
 void PrintUsage();

@@ -129,3 +129,16 @@ TEST(ParseCommandLine, ReportsNameTheSourceFileAndTheQuotedSentence) {
     EXPECT_EQ(ParseReports({"a.log", "-e"}, &failure), "") << "too few arguments: no report";
     EXPECT_EQ(failure, "Too few arguments");
 }
+
+TEST(FormatBuildDate, KeepsOneBlankBeforeTheDay) {
+    const struct {
+        const char* compilerDate;
+        const char* expected;
+    } cases[] = {
+        {"Jan 14 2020", "Jan 14 2020"},
+        {"Jan  4 2020", "Jan 4 2020"},
+        {"Dec 31 1999", "Dec 31 1999"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatBuildDate(c.compilerDate), c.expected) << c.compilerDate;
+}

@@ -30,6 +30,7 @@ const MessageEntry kMessages[] = {
     {ERROR_DISK_FULL, "There is not enough space on the disk.\r\n"},
     {ERROR_INSUFFICIENT_BUFFER, "The data area passed is too small.\r\n"},
     {ERROR_INVALID_NAME, "The file name, directory name or volume label is not valid.\r\n"},
+    {ERROR_MOD_NOT_FOUND, "The module is not loaded in this process.\r\n"},
     {ERROR_BUSY, "The resource is busy.\r\n"},
     {ERROR_FILENAME_EXCED_RANGE, "The file name is too long.\r\n"},
     {ERROR_NOT_OWNER, "The caller does not own the mutex.\r\n"},
@@ -39,6 +40,7 @@ const MessageEntry kMessages[] = {
     {ERROR_NO_UNICODE_TRANSLATION,
      "The target code page has no mapping for a character of the text.\r\n"},
     {ERROR_IO_DEVICE, "An input or output error occurred on the device.\r\n"},
+    {ERROR_RESOURCE_TYPE_NOT_FOUND, "The file carries no version information.\r\n"},
     {ERROR_CANT_RESOLVE_FILENAME, "The name of the file cannot be resolved.\r\n"},
 };
 

@@ -61,7 +61,8 @@ TEST_F(Cli, UsageScreenHasItsFortyFiveLinesAndVersionLine) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 45);
     EXPECT_NE(usage.find("\nQuillorySanityCheck\n===================\n"), std::string::npos);
     EXPECT_TRUE(std::regex_search(
-        usage, std::regex("\nVersion:          \\(unknown\\) \\([A-Z][a-z]{2} [ 123]\\d \\d{4}\\)\n")))
+        usage, std::regex("\nVersion:          3\\.0\\.0\\.17 "
+                          "\\([A-Z][a-z]{2} ([1-9]|[12][0-9]|3[01]) \\d{4}\\)\n")))
         << usage;
     const std::string rule(75, '-');
     EXPECT_NE(usage.find("\n\n" + rule + "\n"), std::string::npos);
