@@ -10,24 +10,23 @@ namespace {
 constexpr unsigned kError = 1;
 constexpr unsigned kOk = 2;
 
-// Gathers strings for one pass over a line; strings of one or no byte are
-// settled at once.
+// Looks for strings of several kinds in one line, all in as few passes as can be.
+// Both the line and the strings count up to their first zero byte, as strstr
+// reads them; strings of no or one byte are settled at once.
 class LineSearch {
   public:
-    explicit LineSearch(const std::string& line)
-        : text(line.c_str()), textLength(std::strlen(text)) {}
+    LineSearch(const std::string& line, unsigned decisive) : line(line), decisive(decisive) {}
 
-    // Adds the strings of one kind; false when the decisive kind is already found.
-    bool Add(const std::vector<std::string>& strings, unsigned kind, unsigned decisive) {
+    // False once a decisive string is found: the rest need not be looked at.
+    bool Add(const std::vector<std::string>& strings, unsigned kind) {
         for (const std::string& wanted : strings) {
-            const std::size_t length = std::strlen(wanted.c_str());
-            if (length <= 1) {
-                if (length == 0 || std::memchr(text, wanted[0], textLength) != nullptr)
-                    found |= kind;
-            } else {
-                pass[inPass++] = SearchString{wanted.c_str(), length, kind};
+            const char* text = wanted.c_str();
+            if (text[0] == '\0' || (text[1] == '\0' && std::strchr(line.c_str(), text[0]))) {
+                found |= kind;
+            } else if (text[1] != '\0') {
+                pass[inPass++] = SearchString{text, kind};
                 if (inPass == kMaxStringsPerPass)
-                    Run(decisive);
+                    Run();
             }
             if ((found & decisive) != 0)
                 return false;
@@ -35,21 +34,20 @@ class LineSearch {
         return true;
     }
 
-    unsigned Finish(unsigned decisive) {
-        Run(decisive);
+    unsigned Found() {
+        Run();
         return found;
     }
 
   private:
-    void Run(unsigned decisive) {
+    void Run() {
         if (inPass != 0 && (found & decisive) == 0)
-            found |= FindStringKinds(text, textLength, pass, inPass, decisive);
+            found |= FindStringKinds(line.c_str(), line.size(), pass, inPass, decisive);
         inPass = 0;
     }
 
-    // Both texts count up to their first zero byte, as strstr reads them.
-    const char* text;
-    std::size_t textLength;
+    const std::string& line;
+    const unsigned decisive;
     SearchString pass[kMaxStringsPerPass];
     std::size_t inPass = 0;
     unsigned found = 0;
@@ -58,19 +56,19 @@ class LineSearch {
 } // namespace
 
 bool ContainsAnyOf(const std::string& line, const std::vector<std::string>& strings) {
-    LineSearch search(line);
-    return !search.Add(strings, kError, kError) || search.Finish(kError) != 0;
+    LineSearch search(line, kError);
+    search.Add(strings, kError);
+    return search.Found() != 0;
 }
 
 int MatchLine(const std::string* line, long long lineNumber,
               const std::vector<std::string>& errorStrings,
               const std::vector<std::string>& okStrings, bool verbose) {
     // One pass for both lists; an error string decides even when an ok string is there too.
-    LineSearch search(*line);
-    const unsigned found = search.Add(errorStrings, kError, kError) &&
-                                   search.Add(okStrings, kOk, kError)
-                               ? search.Finish(kError)
-                               : kError;
+    LineSearch search(*line, kError);
+    if (search.Add(errorStrings, kError))
+        search.Add(okStrings, kOk);
+    const unsigned found = search.Found();
     if ((found & kError) != 0) {
         if (verbose)
             std::printf("Matched an error string %lld line(s) from the bottom of the file: [%s]\n",

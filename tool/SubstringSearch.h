@@ -4,17 +4,18 @@
 
 #include <cstddef>
 
+// A zero-terminated string of at least two bytes, and a flag that tells what
+// finding it means.
 struct SearchString {
     const char* text;
-    std::size_t length; // at least 2
-    unsigned kind;      // a flag that tells what finding the string means
+    unsigned kind;
 };
 
 // At most this many strings are looked for in one pass.
 constexpr std::size_t kMaxStringsPerPass = 8;
 
-// The kinds of the strings that occur in `text` (which must be readable up to
-// and including text[textLength]), or-ed together. The pass ends as soon as a
-// string of a kind in `decisive` is found.
-unsigned FindStringKinds(const char* text, std::size_t textLength, const SearchString* strings,
+// The kinds of the strings that occur in `text`, or-ed together. The text ends
+// at its first zero byte or after `size` bytes, and text[size] must be
+// readable. The pass ends as soon as a string of a kind in `decisive` is found.
+unsigned FindStringKinds(const char* text, std::size_t size, const SearchString* strings,
                          std::size_t count, unsigned decisive);

@@ -54,8 +54,7 @@ TEST(SubstringSearch, FindsStringsAtEveryPositionAndLength) {
             for (std::size_t length = 2; from + length <= hay.size(); ++length) {
                 const std::string present = hay.substr(from, length);
                 const std::string absent = present + "!";
-                const SearchString both[] = {{absent.c_str(), absent.size(), 1},
-                                             {present.c_str(), present.size(), 2}};
+                const SearchString both[] = {{absent.c_str(), 1}, {present.c_str(), 2}};
                 ASSERT_EQ(FindStringKinds(hay.c_str(), hay.size(), both, 2, 1), 2u) << present;
                 ASSERT_EQ(FindStringKinds(hay.c_str(), hay.size(), both, 1, 1), 0u) << absent;
             }
