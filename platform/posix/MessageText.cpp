@@ -34,6 +34,7 @@ const MessageEntry kMessages[] = {
     {ERROR_FILENAME_EXCED_RANGE, "The file name is too long.\r\n"},
     {ERROR_NOT_OWNER, "The caller does not own the mutex.\r\n"},
     {ERROR_ARITHMETIC_OVERFLOW, "The value is too large for the result.\r\n"},
+    {ERROR_INVALID_FLAGS, "The flags are not valid for this call.\r\n"},
     {ERROR_FILE_INVALID, "The file was changed by another program and is no longer valid.\r\n"},
     {ERROR_NO_UNICODE_TRANSLATION,
      "The target code page has no mapping for a character of the text.\r\n"},
