@@ -1,13 +1,12 @@
 #include "platform/CodePages.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <iconv.h>
-#include <memory>
 #include <random>
 #include <string>
 
 #include "platform/LastError.h"
+#include "tests/support/LocaleEnvironment.h"
 
 namespace {
 
@@ -263,38 +262,6 @@ TEST(CodePages, BytesACodePageLacksBecomeReplacementCharacters) {
                            "b"),
               Units({'a', 0xFFFD, 'b'}));
 }
-
-namespace {
-
-// Sets the locale variables for one test and puts the old values back.
-class LocaleEnvironment {
-  public:
-    LocaleEnvironment(const char* all, const char* type, const char* lang) {
-        for (int i = 0; i < 3; ++i) {
-            const char* old = std::getenv(kNames[i]);
-            saved[i] = old != nullptr ? std::make_unique<std::string>(old) : nullptr;
-        }
-        Set(0, all);
-        Set(1, type);
-        Set(2, lang);
-    }
-    ~LocaleEnvironment() {
-        for (int i = 0; i < 3; ++i)
-            Set(i, saved[i] != nullptr ? saved[i]->c_str() : nullptr);
-    }
-
-  private:
-    static void Set(int i, const char* value) {
-        if (value != nullptr)
-            ::setenv(kNames[i], value, 1);
-        else
-            ::unsetenv(kNames[i]);
-    }
-    static constexpr const char* kNames[3] = {"LC_ALL", "LC_CTYPE", "LANG"};
-    std::unique_ptr<std::string> saved[3];
-};
-
-} // namespace
 
 struct AnsiCase {
     const char* all;
