@@ -1,5 +1,6 @@
 #include "tool/Utf16Walk.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -39,8 +40,10 @@ void ConvertPiece(const WCHAR* piece, std::uint64_t units, ArrayMemorySentry<cha
 } // namespace
 
 int WalkUtf16FromBottom(const WCHAR* text, std::uint64_t units, LineSignal& signal,
-                        long long& lineCounter, std::size_t pieceUnits) {
+                        long long& lineCounter, std::size_t firstPieceUnits,
+                        std::size_t largestPieceUnits) {
     std::string line;
+    std::size_t pieceUnits = firstPieceUnits;
     for (std::uint64_t end = units; end > 0;) {
         const std::uint64_t start = PieceStart(text, end, pieceUnits);
         ArrayMemorySentry<char> bytes;
@@ -51,6 +54,7 @@ int WalkUtf16FromBottom(const WCHAR* text, std::uint64_t units, LineSignal& sign
                                     signal, lineCounter, line))
             return result;
         end = start;
+        pieceUnits = std::min(2 * pieceUnits, largestPieceUnits);
     }
     return 0;
 }

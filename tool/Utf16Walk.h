@@ -9,11 +9,16 @@
 #include "platform/Types.h"
 #include "tool/LineWalk.h"
 
-// The fewest code units converted at once; a piece grows up to the start of its top line.
-constexpr std::size_t kUtf16PieceUnits = std::size_t{1} << 16;
+// Pieces hold at least this many code units, or all that is left above, and
+// reach up to the start of their top line. The bottom piece is small, since
+// most verdicts come from the last lines; each piece above is twice the size
+// of the one below, up to the largest.
+constexpr std::size_t kFirstPieceUnits = std::size_t{1} << 11;
+constexpr std::size_t kLargestPieceUnits = std::size_t{1} << 16;
 
 // Walks the UTF-8 text that the code units convert to, with the same lines, numbers and
 // result as a walk of the text converted at once. Throws Brix::Error when a piece cannot
 // be converted.
 int WalkUtf16FromBottom(const WCHAR* text, std::uint64_t units, LineSignal& signal,
-                        long long& lineCounter, std::size_t pieceUnits = kUtf16PieceUnits);
+                        long long& lineCounter, std::size_t firstPieceUnits = kFirstPieceUnits,
+                        std::size_t largestPieceUnits = kLargestPieceUnits);

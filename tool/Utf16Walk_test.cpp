@@ -160,14 +160,17 @@ TEST(Utf16Walk, PiecesGiveWhatTheWholeConversionGives) {
         const std::u16string text = RandomText(random, 40);
         const long long stopAt = random() % 4 == 0 ? static_cast<long long>(random() % 20) : 0;
         const Walked expected = WalkWholeConversion(text, stopAt);
-        for (std::size_t pieceUnits : {1, 2, 3, 5, 17, 64}) {
+        const std::pair<std::size_t, std::size_t> pieceSizes[] = {{1, 1}, {2, 2},   {3, 3},
+                                                                  {5, 5}, {17, 17}, {1, 64}};
+        for (const auto& [first, largest] : pieceSizes) {
             const Walked walked = Record(
                 [&](LineSignal& signal, long long& counter) {
-                    return WalkUtf16FromBottom(text.data(), text.size(), signal, counter,
-                                               pieceUnits);
+                    return WalkUtf16FromBottom(text.data(), text.size(), signal, counter, first,
+                                               largest);
                 },
                 stopAt);
-            ASSERT_EQ(walked, expected) << "round " << round << ", piece " << pieceUnits;
+            ASSERT_EQ(walked, expected)
+                << "round " << round << ", pieces " << first << "-" << largest;
         }
         const std::string tail = round % 2 == 0 ? "" : "\x0A";
         ASSERT_EQ(WalkFile(Utf16File(text.substr(1), tail), stopAt), expected) << "round " << round;
@@ -177,7 +180,7 @@ TEST(Utf16Walk, PiecesGiveWhatTheWholeConversionGives) {
 TEST(Utf16Walk, LinesLongerThanAPieceAreWhole) {
     std::mt19937 random(5);
     for (int round = 0; round < 3; ++round) {
-        const std::u16string text = RandomText(random, kUtf16PieceUnits + 7);
+        const std::u16string text = RandomText(random, kLargestPieceUnits + 7);
         EXPECT_EQ(WalkFile(Utf16File(text.substr(1))), WalkWholeConversion(text, 0));
     }
 }

@@ -1,15 +1,58 @@
 #include "platform/posix/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace Platform {
 
 namespace {
 
-// Text is taken in blocks of this many code units so that the compiler can
-// test and copy whole ASCII blocks with vector instructions.
+// Text is taken in blocks of 16 code units, read as four 64-bit words of four
+// units each, so that whole blocks are tested and counted a word at a time.
 constexpr std::size_t kBlock = 16;
 // The most UTF-8 a block can become: a pair that starts in its last unit
 // takes one unit of the next block with it.
 constexpr std::size_t kBlockWorstBytes = 3 * (kBlock + 1);
+
+constexpr std::uint64_t kLanes(std::uint16_t unit) {
+    return unit * 0x0001000100010001ULL;
+}
+
+struct Block {
+    explicit Block(const char16_t* units) { std::memcpy(words, units, sizeof words); }
+    std::uint64_t words[4];
+};
+
+// Bit 15 of each lane set when the lane is not zero.
+std::uint64_t NonZeroLanes(std::uint64_t word) {
+    return (((word & kLanes(0x7FFF)) + kLanes(0x7FFF)) | word) & kLanes(0x8000);
+}
+
+// The number of lanes marked by NonZeroLanes.
+unsigned CountMarkedLanes(std::uint64_t marks) {
+    return static_cast<unsigned>(((marks >> 15) * kLanes(1)) >> 48);
+}
+
+bool IsAsciiBlock(const Block& block) {
+    const std::uint64_t all = block.words[0] | block.words[1] | block.words[2] | block.words[3];
+    return (all & kLanes(0xFF80)) == 0;
+}
+
+bool HasSurrogate(const Block& block) {
+    for (const std::uint64_t word : block.words)
+        if (NonZeroLanes((word & kLanes(0xF800)) ^ kLanes(0xD800)) != kLanes(0x8000))
+            return true;
+    return false;
+}
+
+// The UTF-8 bytes of a block without surrogates.
+std::size_t Utf8BlockBytes(const Block& block) {
+    unsigned bytes = kBlock;
+    for (const std::uint64_t word : block.words)
+        bytes += CountMarkedLanes(NonZeroLanes(word & kLanes(0xFF80))) +
+                 CountMarkedLanes(NonZeroLanes(word & kLanes(0xF800)));
+    return bytes;
+}
 
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -44,13 +87,6 @@ char* PutUtf8(char32_t c, char* out) {
         *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
     return out;
-}
-
-bool IsAsciiBlock(const char16_t* units) {
-    unsigned bits = 0;
-    for (std::size_t k = 0; k < kBlock; ++k)
-        bits |= units[k];
-    return bits < 0x80;
 }
 
 bool IsAsciiBlock(const char* bytes) {
@@ -122,15 +158,14 @@ std::size_t Utf8Length(const char16_t* text, std::size_t units) {
     std::size_t bytes = 0;
     std::size_t i = 0;
     while (units - i >= kBlock) {
-        const char16_t* block = text + i;
-        unsigned blockBytes = 0;
-        unsigned surrogates = 0;
-        for (std::size_t k = 0; k < kBlock; ++k) {
-            blockBytes += 1 + (block[k] >= 0x80) + (block[k] >= 0x800);
-            surrogates |= IsSurrogate(block[k]);
+        const Block block(text + i);
+        if (IsAsciiBlock(block)) {
+            bytes += kBlock;
+            i += kBlock;
+            continue;
         }
-        if (surrogates == 0) {
-            bytes += blockBytes;
+        if (!HasSurrogate(block)) {
+            bytes += Utf8BlockBytes(block);
             i += kBlock;
             continue;
         }
@@ -148,11 +183,17 @@ std::size_t EncodeUtf8(const char16_t* text, std::size_t units, char* out, std::
     char* const end = out + capacity;
     std::size_t i = 0;
     while (units - i >= kBlock && static_cast<std::size_t>(end - next) >= kBlockWorstBytes) {
-        const char16_t* block = text + i;
+        const Block block(text + i);
         if (IsAsciiBlock(block)) {
             for (std::size_t k = 0; k < kBlock; ++k)
-                next[k] = static_cast<char>(block[k]);
+                next[k] = static_cast<char>(text[i + k]);
             next += kBlock;
+            i += kBlock;
+            continue;
+        }
+        if (!HasSurrogate(block)) {
+            for (std::size_t k = 0; k < kBlock; ++k)
+                next = PutUtf8(text[i + k], next);
             i += kBlock;
             continue;
         }
