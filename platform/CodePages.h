@@ -21,8 +21,8 @@ typedef BOOL* LPBOOL;
 // Flags must be 0. A length of -1 converts up to and including the terminator.
 // With a null buffer and size 0, returns the bytes needed; otherwise the bytes
 // written. Returns 0 on failure with the reason as the last error.
-// usedDefaultChar, which CP_UTF7 and CP_UTF8 refuse, tells whether a character
-// had no mapping.
+// usedDefaultChar tells whether a character had no mapping; CP_UTF7 and CP_UTF8,
+// which map every character, refuse it and defaultChar.
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideText, int wideLength, LPSTR buffer,
                         int bufferSize, LPCSTR defaultChar, LPBOOL usedDefaultChar);
 

@@ -14,7 +14,8 @@ constexpr std::size_t kBlock = 16;
 // takes one unit of the next block with it.
 constexpr std::size_t kBlockWorstBytes = 3 * (kBlock + 1);
 
-constexpr std::uint64_t kLanes(std::uint16_t unit) {
+// The unit repeated in each 16-bit lane of a word.
+constexpr std::uint64_t Lanes(std::uint16_t unit) {
     return unit * 0x0001000100010001ULL;
 }
 
@@ -25,22 +26,22 @@ struct Block {
 
 // Bit 15 of each lane set when the lane is not zero.
 std::uint64_t NonZeroLanes(std::uint64_t word) {
-    return (((word & kLanes(0x7FFF)) + kLanes(0x7FFF)) | word) & kLanes(0x8000);
+    return (((word & Lanes(0x7FFF)) + Lanes(0x7FFF)) | word) & Lanes(0x8000);
 }
 
 // The number of lanes marked by NonZeroLanes.
 unsigned CountMarkedLanes(std::uint64_t marks) {
-    return static_cast<unsigned>(((marks >> 15) * kLanes(1)) >> 48);
+    return static_cast<unsigned>(((marks >> 15) * Lanes(1)) >> 48);
 }
 
 bool IsAsciiBlock(const Block& block) {
     const std::uint64_t all = block.words[0] | block.words[1] | block.words[2] | block.words[3];
-    return (all & kLanes(0xFF80)) == 0;
+    return (all & Lanes(0xFF80)) == 0;
 }
 
 bool HasSurrogate(const Block& block) {
     for (const std::uint64_t word : block.words)
-        if (NonZeroLanes((word & kLanes(0xF800)) ^ kLanes(0xD800)) != kLanes(0x8000))
+        if (NonZeroLanes((word & Lanes(0xF800)) ^ Lanes(0xD800)) != Lanes(0x8000))
             return true;
     return false;
 }
@@ -49,8 +50,8 @@ bool HasSurrogate(const Block& block) {
 std::size_t Utf8BlockBytes(const Block& block) {
     unsigned bytes = kBlock;
     for (const std::uint64_t word : block.words)
-        bytes += CountMarkedLanes(NonZeroLanes(word & kLanes(0xFF80))) +
-                 CountMarkedLanes(NonZeroLanes(word & kLanes(0xF800)));
+        bytes += CountMarkedLanes(NonZeroLanes(word & Lanes(0xFF80))) +
+                 CountMarkedLanes(NonZeroLanes(word & Lanes(0xF800)));
     return bytes;
 }
 
