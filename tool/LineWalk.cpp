@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tool/Utf16Walk.h"
+
 int WalkPieceFromBottom(const char* text, std::size_t size, bool isTop, LineSignal& signal,
                         long long& lineCounter, std::string& line) {
     if (size == 0)
@@ -41,6 +43,9 @@ int WalkLinesFromBottom(const char* text, std::uint64_t size, LineSignal& signal
     lineCounter = 0;
     if (size == 0 || text == nullptr || text[0] == '\0')
         return 0;
+    if (size >= 2 && text[0] == '\xFF' && text[1] == '\xFE')
+        return WalkUtf16FromBottom(reinterpret_cast<const WCHAR*>(text), size / 2, signal,
+                                   lineCounter);
     std::string line;
     return WalkPieceFromBottom(text, static_cast<std::size_t>(size), true, signal, lineCounter,
                                line);

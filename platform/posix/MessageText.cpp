@@ -36,6 +36,7 @@ const MessageEntry kMessages[] = {
     {ERROR_NOT_OWNER, "The caller does not own the mutex.\r\n"},
     {ERROR_MR_MID_NOT_FOUND, "No text is known for the message number.\r\n"},
     {ERROR_ARITHMETIC_OVERFLOW, "The value is too large for the result.\r\n"},
+    {ERROR_INVALID_FLAGS, "The flags are not valid for this call.\r\n"},
     {ERROR_FILE_INVALID, "The file was changed by another program and is no longer valid.\r\n"},
     {ERROR_NO_UNICODE_TRANSLATION,
      "The target code page has no mapping for a character of the text.\r\n"},

@@ -1,0 +1,213 @@
+#include "platform/posix/Charsets.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <iconv.h>
+
+#include "platform/CodePages.h"
+#include "platform/LastError.h"
+#include "platform/posix/Utf8.h"
+
+namespace Platform {
+
+namespace {
+
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+// iconv's name for the platform's wchar_t, which holds one code point here.
+const char* const kCodePoints = "WCHAR_T";
+constexpr std::size_t kChunk = 1024;
+
+class Converter {
+  public:
+    Converter(const char* to, const char* from) : handle(iconv_open(to, from)) {}
+    ~Converter() {
+        if (handle != kNoConverter)
+            iconv_close(handle);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool IsOpen() const { return handle != kNoConverter; }
+    // One iconv call; returns 0 or its errno. Null input returns to the initial shift state.
+    int Step(char** in, std::size_t* inLeft, char** out, std::size_t* outLeft) {
+        return iconv(handle, in, inLeft, out, outLeft) == static_cast<std::size_t>(-1) ? errno : 0;
+    }
+
+  private:
+    iconv_t handle;
+};
+
+// Where encoded bytes go: the caller's buffer, or a scratch area that is only counted.
+class ByteOutput {
+  public:
+    ByteOutput(char* buffer, std::size_t capacity) : buffer(buffer), capacity(capacity) {}
+
+    // Converts as much as fits; returns 0 or the errno that stopped it.
+    int Convert(Converter& converter, char** in, std::size_t* inLeft) {
+        for (;;) {
+            char* start = buffer != nullptr ? buffer + count : scratch;
+            std::size_t left = buffer != nullptr ? capacity - count : sizeof scratch;
+            char* at = start;
+            const int error = converter.Step(in, inLeft, &at, &left);
+            count += static_cast<std::size_t>(at - start);
+            if (error != E2BIG || buffer != nullptr)
+                return error;
+        }
+    }
+    bool Put(char byte) {
+        if (buffer != nullptr) {
+            if (count == capacity)
+                return false;
+            buffer[count] = byte;
+        }
+        ++count;
+        return true;
+    }
+    std::size_t Count() const { return count; }
+
+  private:
+    char* buffer;
+    std::size_t capacity;
+    std::size_t count = 0;
+    char scratch[256];
+};
+
+std::string CodePageName(UINT codePage) {
+    switch (codePage) {
+    case CP_UTF7:
+        return "UTF-7";
+    case 20127:
+        return "ASCII";
+    case 20866:
+        return "KOI8-R";
+    case 21866:
+        return "KOI8-U";
+    case 51932:
+        return "EUC-JP";
+    case 54936:
+        return "GB18030";
+    default:
+        break;
+    }
+    if (codePage >= 28591 && codePage <= 28606)
+        return "ISO-8859-" + std::to_string(codePage - 28590);
+    return "CP" + std::to_string(codePage);
+}
+
+bool NamesUtf8(const std::string& charset) {
+    std::string folded;
+    for (const char c : charset)
+        if (c != '-' && c != '_')
+            folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded == "utf8";
+}
+
+// The character set part of the locale name in force for character types.
+std::string LocaleCharset() {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || *value == '\0')
+            continue;
+        const std::string locale(value);
+        const std::size_t dot = locale.find('.');
+        if (dot == std::string::npos)
+            return std::string();
+        const std::size_t modifier = locale.find('@', dot);
+        return locale.substr(dot + 1,
+                             modifier == std::string::npos ? modifier : modifier - dot - 1);
+    }
+    return std::string();
+}
+
+} // namespace
+
+std::string CharsetOfCodePage(UINT codePage) {
+    if (codePage == CP_UTF8)
+        return "UTF-8";
+    if (codePage != CP_ACP)
+        return CodePageName(codePage);
+    const std::string charset = LocaleCharset();
+    if (charset.empty() || NamesUtf8(charset) || !Converter(kCodePoints, charset.c_str()).IsOpen())
+        return "UTF-8";
+    return charset;
+}
+
+DWORD EncodeWithIconv(const std::string& charset, const char16_t* text, std::size_t units,
+                      char* out, std::size_t capacity, char defaultChar, bool& usedDefault,
+                      std::size_t& written) {
+    Converter converter(charset.c_str(), kCodePoints);
+    if (!converter.IsOpen())
+        return ERROR_INVALID_PARAMETER;
+    ByteOutput output(out, capacity);
+    wchar_t chunk[kChunk];
+    for (std::size_t i = 0; i < units;) {
+        std::size_t count = 0;
+        while (count < kChunk && i < units)
+            chunk[count++] = static_cast<wchar_t>(NextUtf16CodePoint(text, units, i));
+        char* in = reinterpret_cast<char*>(chunk);
+        std::size_t inLeft = count * sizeof(wchar_t);
+        while (inLeft > 0) {
+            const int error = output.Convert(converter, &in, &inLeft);
+            if (error == EILSEQ) {
+                // Leave any shifted state first, so that the default character reads as itself.
+                if (output.Convert(converter, nullptr, nullptr) != 0 || !output.Put(defaultChar))
+                    return ERROR_INSUFFICIENT_BUFFER;
+                usedDefault = true;
+                in += sizeof(wchar_t);
+                inLeft -= sizeof(wchar_t);
+            } else if (error == E2BIG) {
+                return ERROR_INSUFFICIENT_BUFFER;
+            } else if (error != 0) {
+                return ERROR_INVALID_PARAMETER;
+            }
+        }
+    }
+    if (output.Convert(converter, nullptr, nullptr) != 0)
+        return ERROR_INSUFFICIENT_BUFFER;
+    written = output.Count();
+    return ERROR_SUCCESS;
+}
+
+DWORD DecodeWithIconv(const std::string& charset, const char* text, std::size_t bytes,
+                      char16_t* out, std::size_t capacity, std::size_t& written) {
+    Converter converter(kCodePoints, charset.c_str());
+    if (!converter.IsOpen())
+        return ERROR_INVALID_PARAMETER;
+    std::size_t count = 0;
+    auto emit = [&](char32_t c) {
+        const std::size_t units = Utf16Units(c);
+        if (out != nullptr) {
+            if (capacity - count < units)
+                return false;
+            PutUtf16(c, out + count);
+        }
+        count += units;
+        return true;
+    };
+    char* in = const_cast<char*>(text);
+    std::size_t inLeft = bytes;
+    while (inLeft > 0) {
+        wchar_t chunk[kChunk];
+        char* at = reinterpret_cast<char*>(chunk);
+        std::size_t left = sizeof chunk;
+        const int error = converter.Step(&in, &inLeft, &at, &left);
+        for (const wchar_t* c = chunk; c < reinterpret_cast<wchar_t*>(at); ++c)
+            if (!emit(static_cast<char32_t>(*c)))
+                return ERROR_INSUFFICIENT_BUFFER;
+        if (error == EILSEQ || error == EINVAL) {
+            // An unknown byte is skipped alone; an incomplete sequence ends the text.
+            if (!emit(0xFFFD))
+                return ERROR_INSUFFICIENT_BUFFER;
+            const std::size_t skipped = error == EILSEQ ? 1 : inLeft;
+            in += skipped;
+            inLeft -= skipped;
+        } else if (error != 0 && error != E2BIG) {
+            return ERROR_INVALID_PARAMETER;
+        }
+    }
+    written = count;
+    return ERROR_SUCCESS;
+}
+
+} // namespace Platform

@@ -1,0 +1,130 @@
+#include "tests/cli/CliFixture.h"
+
+namespace {
+
+// A UTF-16LE file with its mark, from UTF-16 text.
+std::string Utf16Log(const std::u16string& text, const std::string& tail = "") {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes + tail;
+}
+
+const std::string kMark = "\xEF\xBB\xBF";
+
+std::string Verdict(const std::string& kind, int line, const std::string& text, int processed,
+                    int status) {
+    std::string out;
+    if (!kind.empty())
+        out = "Matched an " + kind + " string " + std::to_string(line) +
+              " line(s) from the bottom of the file: [" + text + "]\n";
+    return out + "Processed " + std::to_string(processed) +
+           " lines from the bottom of the file.\nDone. Return value is " + std::to_string(status) +
+           ".\n";
+}
+
+} // namespace
+
+struct Utf16Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> strings; // search options, as given
+    int status;
+    std::string verdict; // the output after the echo and file name lines
+};
+
+void PrintTo(const Utf16Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Utf16LogRun : public Cli, public ::testing::WithParamInterface<Utf16Case> {};
+
+TEST_P(Utf16LogRun, GivesTheVerdictOfItsUtf8Lines) {
+    const Utf16Case& c = GetParam();
+    std::vector<std::string> arguments{Log(c.bytes)};
+    arguments.insert(arguments.end(), c.strings.begin(), c.strings.end());
+    arguments.push_back("-v");
+    const ProcessResult result = Run(arguments);
+    EXPECT_EQ(result.status, c.status);
+    const std::string tag = ".\n";
+    const std::size_t fileLine = result.out.find("Using file name");
+    ASSERT_NE(fileLine, std::string::npos) << result.out;
+    EXPECT_EQ(result.out.substr(result.out.find(tag, fileLine) + tag.size()), c.verdict);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf16LogRun,
+    ::testing::Values(
+        Utf16Case{"error before ok",
+                  Utf16Log(u"Started\nFatal: disk full\nrunning\n"),
+                  {"-e", "Fatal", "-ok", "Started"},
+                  1,
+                  Verdict("error", 2, "Fatal: disk full", 2, 1)},
+        Utf16Case{"ok on the top line keeps the mark",
+                  Utf16Log(u"Started\r\nrunning\r\n"),
+                  {"-e", "Fatal", "-ok", "Started"},
+                  0,
+                  Verdict("ok", 2, kMark + "Started\r", 2, 0)},
+        Utf16Case{"printed in UTF-8",
+                  Utf16Log(u"Fehler: \u00dcbertemperatur \u20AC \U0001F525\nok"),
+                  {"-e", "Fehler"},
+                  1,
+                  Verdict("error", 2,
+                          kMark + "Fehler: \xC3\x9C"
+                                  "bertemperatur \xE2\x82\xAC \xF0\x9F\x94\xA5",
+                          2, 1)},
+        Utf16Case{"non-ASCII string as UTF-8 bytes",
+                  Utf16Log(u"\u00dcberhitzt\nok\n"),
+                  {"-e", "\xC3\x9C"
+                         "ber"},
+                  1,
+                  Verdict("error", 2,
+                          kMark + "\xC3\x9C"
+                                  "berhitzt",
+                          2, 1)},
+        Utf16Case{"non-ASCII string in Latin-1 bytes",
+                  Utf16Log(u"\u00dcberhitzt\nok\n"),
+                  {"-e", "\xDC"
+                         "ber"},
+                  0,
+                  Verdict("", 0, "", 2, 0)},
+        Utf16Case{"lone surrogate",
+                  Utf16Log(std::u16string{'x', 0xD800, '\n'}),
+                  {"-e", "\xEF\xBF\xBD"},
+                  1,
+                  Verdict("error", 1, kMark + "x\xEF\xBF\xBD", 1, 1)},
+        Utf16Case{"odd last byte",
+                  Utf16Log(u"Fatal\nok", "\x0A"),
+                  {"-e", "Fatal"},
+                  1,
+                  Verdict("error", 2, kMark + "Fatal", 2, 1)},
+        Utf16Case{"mark alone", "\xFF\xFE", {"-e", ""}, 1, Verdict("error", 1, kMark, 1, 1)},
+        Utf16Case{"no mark: bytes",
+                  std::string("F\0a\0t\0a\0l\0\n\0o\0k\0", 16),
+                  {"-e", "Fatal", "-ok", "F"},
+                  0,
+                  Verdict("ok", 2, "F", 2, 0)},
+        Utf16Case{"UTF-8 mark stays",
+                  kMark + "Fatal\nok\n",
+                  {"-e", "Fatal"},
+                  1,
+                  Verdict("error", 2, kMark + "Fatal", 2, 1)}));
+
+TEST_F(Cli, Utf16LogNumbersLinesAcrossManyPieces) {
+    std::u16string text = u"Fatal: first line\n";
+    for (int i = 0; i < 150000; ++i) {
+        text += u"line \u00e9 ";
+        for (int k = 0; k < i % 7; ++k)
+            text += u"\U0001F600";
+        text += u"\n";
+    }
+    const ProcessResult result = Run({Log(Utf16Log(text)), "-e", "Fatal", "-v"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("Matched an error string 150001 line(s) from the bottom of the "
+                              "file: [" +
+                              kMark + "Fatal: first line]\nProcessed 150001 lines"),
+              std::string::npos)
+        << result.out.substr(0, 500);
+}
