@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,8 @@ std::string& LogFileName() {
     return *name;
 }
 
+// Made once even when threads race to it, and never destroyed: records may
+// come until the process ends.
 CMutex& LogMutex() {
     static auto* mutex = new CMutex;
     return *mutex;
