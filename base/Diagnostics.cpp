@@ -4,12 +4,13 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "Common/LogTrace.h"
 #include "base/Error.h"
 
 namespace Brix {
 
 namespace {
-std::atomic<TraceSink> currentSink{nullptr};
+std::atomic<TraceSink> currentSink{&LogTrace::Write};
 }
 
 TraceSink SetTraceSink(TraceSink sink) { return currentSink.exchange(sink); }

@@ -9,6 +9,10 @@ constexpr char PathSeparator = '/';
 constexpr char AltPathSeparator = '/';
 // Whether names may start with a drive ("C:") or a network name ("\\server\share").
 constexpr bool HasDriveNames = false;
+// Where temporary files go when neither TMP nor TEMP names a directory: this
+// variable's directory, then this one.
+constexpr const char* TempDirectoryVariable = "TMPDIR";
+constexpr const char* DefaultTempDirectory = "/tmp";
 } // namespace Platform
 
 #define MAX_PATH 260

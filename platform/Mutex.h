@@ -1,11 +1,14 @@
 #pragma once
-// Unnamed kernel mutexes: recursive for their owning thread.
+// Unnamed kernel mutexes: recursive for their owning thread. A mutex whose
+// owner ends without releasing it is abandoned: the next wait gets it with
+// WAIT_ABANDONED.
 
 #include "platform/FileMapping.h"
 #include "platform/Types.h"
 
 #define WAIT_OBJECT_0 0x00000000U
 #define WAIT_ABANDONED 0x00000080U
+#define WAIT_ABANDONED_0 WAIT_ABANDONED
 #define WAIT_TIMEOUT 0x00000102U
 #define WAIT_FAILED 0xFFFFFFFFU
 

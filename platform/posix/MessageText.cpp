@@ -42,6 +42,7 @@ const MessageEntry kMessages[] = {
      "The target code page has no mapping for a character of the text.\r\n"},
     {ERROR_IO_DEVICE, "An input or output error occurred on the device.\r\n"},
     {ERROR_RESOURCE_TYPE_NOT_FOUND, "The file carries no version information.\r\n"},
+    {ERROR_INVALID_THREAD_ID, "The thread has no message queue.\r\n"},
     {ERROR_CANT_RESOLVE_FILENAME, "The name of the file cannot be resolved.\r\n"},
 };
 

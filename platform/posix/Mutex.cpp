@@ -1,69 +1,86 @@
 #include "platform/Mutex.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <algorithm>
 
 #include "platform/LastError.h"
-#include "platform/posix/KernelObject.h"
+#include "platform/posix/Waitables.h"
 
 namespace {
 
-struct MutexObject : Platform::KernelObject {
-    std::mutex lock;
-    std::condition_variable released;
-    std::thread::id owner;
-    unsigned count = 0;
-};
+void Forget(Platform::ThreadState& thread, Platform::MutexObject* mutex) {
+    auto& owned = thread.owned;
+    owned.erase(std::remove(owned.begin(), owned.end(), mutex), owned.end());
+}
 
 } // namespace
+
+Platform::MutexObject::~MutexObject() {
+    WaitLock lock = LockWaitables();
+    if (owner != nullptr)
+        Forget(*owner, this);
+}
+
+DWORD Platform::TryAcquire(MutexObject& mutex, ThreadState& self) {
+    if (mutex.count != 0 && mutex.owner != &self)
+        return WAIT_TIMEOUT;
+    if (mutex.count++ != 0)
+        return WAIT_OBJECT_0;
+    mutex.owner = &self;
+    self.owned.push_back(&mutex);
+    const bool abandoned = mutex.abandoned;
+    mutex.abandoned = false;
+    return abandoned ? WAIT_ABANDONED_0 : WAIT_OBJECT_0;
+}
+
+void Platform::AbandonMutexes(ThreadState& thread) {
+    for (MutexObject* mutex : thread.owned) {
+        mutex->owner = nullptr;
+        mutex->count = 0;
+        mutex->abandoned = true;
+    }
+    thread.owned.clear();
+}
 
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES /*security*/, BOOL initialOwner, LPCSTR name) {
     if (name != nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    auto* object = new MutexObject;
+    auto* object = new Platform::MutexObject;
     if (initialOwner) {
-        object->owner = std::this_thread::get_id();
-        object->count = 1;
+        Platform::WaitLock lock = Platform::LockWaitables();
+        Platform::TryAcquire(*object, Platform::CurrentThread());
     }
     return Platform::RegisterHandle(object);
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
-    MutexObject* object = Platform::LookUpHandle<MutexObject>(handle);
+    auto* object = Platform::LookUpHandle<Platform::MutexObject>(handle);
     if (object == nullptr)
         return WAIT_FAILED;
-    const std::thread::id self = std::this_thread::get_id();
-    std::unique_lock<std::mutex> guard(object->lock);
-    if (object->count != 0 && object->owner == self) {
-        ++object->count;
-        return WAIT_OBJECT_0;
+    const auto start = std::chrono::steady_clock::now();
+    Platform::WaitLock lock = Platform::LockWaitables();
+    Platform::ThreadState& self = Platform::CurrentThread();
+    for (bool timedOut = false;; timedOut = !Platform::WaitForChange(lock, milliseconds, start)) {
+        const DWORD result = Platform::TryAcquire(*object, self);
+        if (result != WAIT_TIMEOUT || timedOut || milliseconds == 0)
+            return result;
     }
-    auto isFree = [object] { return object->count == 0; };
-    if (milliseconds == INFINITE)
-        object->released.wait(guard, isFree);
-    else if (!object->released.wait_for(guard, std::chrono::milliseconds(milliseconds), isFree))
-        return WAIT_TIMEOUT;
-    object->owner = self;
-    object->count = 1;
-    return WAIT_OBJECT_0;
 }
 
 BOOL ReleaseMutex(HANDLE mutex) {
-    MutexObject* object = Platform::LookUpHandle<MutexObject>(mutex);
+    auto* object = Platform::LookUpHandle<Platform::MutexObject>(mutex);
     if (object == nullptr)
         return FALSE;
-    std::lock_guard<std::mutex> guard(object->lock);
-    if (object->count == 0 || object->owner != std::this_thread::get_id()) {
+    Platform::WaitLock lock = Platform::LockWaitables();
+    if (object->count == 0 || object->owner != &Platform::CurrentThread()) {
         SetLastError(ERROR_NOT_OWNER);
         return FALSE;
     }
     if (--object->count == 0) {
-        object->owner = std::thread::id();
-        object->released.notify_one();
+        Forget(*object->owner, object);
+        object->owner = nullptr;
+        Platform::NotifyWaiters();
     }
     return TRUE;
 }

@@ -6,6 +6,8 @@
 class TempDir {
   public:
     TempDir();
+    // Made inside base instead, for tests that need a particular file system.
+    explicit TempDir(const std::string& base);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

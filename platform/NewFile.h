@@ -1,0 +1,13 @@
+#pragma once
+// Files that must be new: nobody can plant them beforehand.
+
+#include <cstdio>
+
+namespace Platform {
+
+// Creates `name` for binary reading and writing, readable and writable by its
+// owner only. Fails with EEXIST when anything, a link included, is already
+// there. Returns null with errno set on failure.
+std::FILE* CreateNewPrivateFile(const char* name);
+
+} // namespace Platform

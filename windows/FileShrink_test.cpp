@@ -1,0 +1,150 @@
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/support/CaseName.h"
+#include "tests/support/FileSystems.h"
+#include "tests/support/FileText.h"
+#include "tests/support/Raised.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TraceCapture.h"
+#include "windows/Files.h"
+
+namespace {
+
+constexpr int kShrinkAlways = -2;
+constexpr DWORD kMeasure = 0xFFFFFFFFU;
+
+// n lines of ten bytes each: "line 0001\n", ...
+std::string Lines(int n) {
+    std::string text;
+    char line[32];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(line, sizeof line, "line %04d\n", i);
+        text += line;
+    }
+    return text;
+}
+
+bool IsEmptyDirectory(const std::string& path) {
+    return std::filesystem::is_empty(path);
+}
+
+unsigned Mode(const std::string& name) {
+    struct stat status {};
+    ::stat(name.c_str(), &status);
+    return status.st_mode & 0777;
+}
+
+const char* const kNoDelimiterReport =
+    "[ Expression = \"Didn't find the delimiter before ending!\" ]";
+
+// The log and the temporary directory are each the test's own.
+class Shrink : public ::testing::Test {
+  protected:
+    std::string Log(const std::string& bytes) {
+        const std::string name = logDir.WriteFile("app.log", bytes);
+        ::chmod(name.c_str(), 0640);
+        return name;
+    }
+    TempDir logDir;
+    TempDir tempDir;
+    ScopedEnv tmp{"TMP", tempDir.Path()};
+};
+
+} // namespace
+
+struct ShrinkCase {
+    const char* title;
+    std::string content;
+    int maxSize; // kShrinkAlways calls ShrinkFile itself
+    DWORD keepSize;
+    const char* delimiter;
+    bool shrunk;
+    std::string kept;
+    bool reportsNoDelimiter;
+};
+
+void PrintTo(const ShrinkCase& c, std::ostream* out) {
+    *out << c.title;
+}
+
+class ShrinkCases : public Shrink, public ::testing::WithParamInterface<ShrinkCase> {};
+
+TEST_P(ShrinkCases, KeepsTheNewestPartAndNothingElse) {
+    const ShrinkCase& c = GetParam();
+    const std::string log = Log(c.content);
+    TraceCapture trace;
+    const bool shrunk = c.maxSize == kShrinkAlways
+                            ? ShrinkFile(log, c.keepSize, c.delimiter, kMeasure)
+                            : ShrinkFileIfNecessary(log, c.maxSize, c.keepSize, c.delimiter);
+    EXPECT_EQ(shrunk, c.shrunk);
+    EXPECT_EQ(ReadFile(log), c.kept);
+    EXPECT_EQ(Mode(log), 0640U);
+    EXPECT_TRUE(IsEmptyDirectory(tempDir.Path()));
+    EXPECT_EQ(trace.Text().find(kNoDelimiterReport) != std::string::npos, c.reportsNoDelimiter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShrinkCases,
+    ::testing::Values(
+        ShrinkCase{"exactly at the limit", Lines(10), 100, 25, "\n", false, Lines(10), false},
+        ShrinkCase{"one byte over the limit", Lines(10) + "x", 100, 25, "\n", true,
+                   "line 0008\nline 0009\nx", false},
+        ShrinkCase{"ten lines kept to twenty five bytes", Lines(10), kShrinkAlways, 25, "\n", true,
+                   "line 0008\nline 0009\n", false},
+        ShrinkCase{"without a delimiter", Lines(10), kShrinkAlways, 25, nullptr, true,
+                   Lines(10).substr(75), false},
+        ShrinkCase{"with an empty delimiter", Lines(10), kShrinkAlways, 25, "", true,
+                   Lines(10).substr(75), false},
+        ShrinkCase{"no delimiter after the cut", "head\n" + std::string(95, 'x'), kShrinkAlways, 25,
+                   "\n", true, "", true},
+        ShrinkCase{"a two byte delimiter after a false start", "0123456789\rx\r\ntail",
+                   kShrinkAlways, 8, "\r\n", true, "tail", false},
+        ShrinkCase{"a two byte delimiter cut by the end", "0123456789\rx\r", kShrinkAlways, 3,
+                   "\r\n", true, "", true},
+        ShrinkCase{"nothing beyond what is kept", Lines(10), kShrinkAlways, 100, "\n", false,
+                   Lines(10), false}),
+    [](const auto& info) { return CaseName(info.param.title); });
+
+TEST_F(Shrink, AMissingFileCannotBeMeasured) {
+    TraceCapture quiet;
+    EXPECT_EQ(Raised([&] { ShrinkFileIfNecessary(logDir.Path() + "/none", 10, 5, "\n"); }),
+              (ErrorValues{"Unable to access the file", false, 0}));
+}
+
+TEST_F(Shrink, ATemporaryDirectoryOnAnotherFileSystemStillReplacesTheLogWhole) {
+    TwoFileSystems two;
+    if (!two.skipReason.empty())
+        GTEST_SKIP() << two.skipReason;
+    ScopedEnv memoryTmp("TMP", two.memory->Path());
+    const std::string log = two.disk->WriteFile("app.log", Lines(10));
+    ::chmod(log.c_str(), 0640);
+    EXPECT_TRUE(ShrinkFile(log, 25, "\n", kMeasure));
+    EXPECT_EQ(ReadFile(log), "line 0008\nline 0009\n");
+    EXPECT_EQ(Mode(log), 0640U);
+    EXPECT_TRUE(IsEmptyDirectory(two.memory->Path()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(two.disk->Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(Shrink, ARenameThatFailsLeavesTheLogAsItWas) {
+    // /proc/self/fd/N reads through to the log on another file system, where
+    // nothing can be made beside it: the shrunk copy cannot take its place.
+    const std::string log = Log(Lines(10));
+    const int fd = ::open(log.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const std::string name = "/proc/self/fd/" + std::to_string(fd);
+    TraceCapture trace;
+    EXPECT_EQ(
+        Raised([&] { ShrinkFile(name, 25, "\n", kMeasure); }),
+        (ErrorValues{"Unable to rename the shrunken file: File or path not found", false, 0}));
+    ::close(fd);
+    EXPECT_EQ(ReadFile(log), Lines(10));
+    EXPECT_TRUE(IsEmptyDirectory(tempDir.Path()));
+    EXPECT_NE(trace.Text().find("ShrinkFile: Failed to rename shrunken file ["), std::string::npos);
+}
