@@ -1,6 +1,7 @@
 #include "tool/LineWalk.h"
 
-#include "tool/LineEndScanner.h"
+#include <cstring>
+
 #include "tool/Utf16Walk.h"
 
 int WalkPieceFromBottom(const char* text, std::size_t size, bool isTop, LineSignal& signal,
@@ -17,9 +18,9 @@ int WalkPieceFromBottom(const char* text, std::size_t size, bool isTop, LineSign
         }
         --end;
     }
-    LineEndScanner lineEnds(text, size);
     for (;;) {
-        const char* lineEnd = lineEnds.LastAtOrBefore(end);
+        const auto* lineEnd = static_cast<const char*>(
+            memrchr(text, '\n', static_cast<std::size_t>(end - text) + 1));
         const char* start = lineEnd != nullptr ? lineEnd + 1 : text;
         line.assign(start, static_cast<std::size_t>(end + 1 - start));
         if (const int result = signal.emit(&line, ++lineCounter))
