@@ -9,9 +9,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "platform/posix/ReadAhead.h"
+
 namespace {
 
-constexpr std::uintptr_t kBlock = std::uintptr_t{2} << 20;
+constexpr std::uintptr_t kBlock = Platform::kReadAheadBlock;
 constexpr int kResidentBlocks = 2;
 constexpr int kMaxViews = 64;
 constexpr std::size_t kFillLineLength = std::size_t{1} << 20;
@@ -24,6 +26,8 @@ struct View {
     int fd = -1;
     std::uint64_t offset = 0;
     std::uintptr_t resident[kResidentBlocks] = {}; // most recently loaded first
+    std::uintptr_t lastLoaded = 0;
+    unsigned loads = 0;
 };
 
 View views[kMaxViews];
@@ -51,47 +55,94 @@ bool Reserve(std::uintptr_t address, std::size_t length) {
                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0) != MAP_FAILED;
 }
 
-void FillBlock(const View& view, std::uintptr_t block) {
+std::size_t Wanted(const View& view, std::uintptr_t block) {
+    const std::size_t inView = block - view.base;
+    return view.length - inView < kBlock ? view.length - inView : kBlock;
+}
+
+bool IsResident(const View& view, std::uintptr_t block) {
+    for (const std::uintptr_t loaded : view.resident)
+        if (loaded == block)
+            return true;
+    return false;
+}
+
+// Bytes that the file no longer has read as zeros, each mebibyte of the view
+// ending in a line end.
+void FinishBlock(const View& view, std::uintptr_t block, std::size_t got, std::size_t wanted) {
     char* bytes = reinterpret_cast<char*>(block);
     const std::size_t inView = block - view.base;
-    const std::size_t wanted = view.length - inView < kBlock ? view.length - inView : kBlock;
-    std::size_t got = 0;
-    while (got < wanted) {
-        const ssize_t read = ::pread(view.fd, bytes + got, wanted - got,
-                                     static_cast<off_t>(view.offset + inView + got));
-        if (read > 0)
-            got += static_cast<std::size_t>(read);
-        else if (read < 0 && errno == EINTR)
-            continue;
-        else
-            break;
-    }
     std::memset(bytes + got, 0, kBlock - got);
     for (std::size_t at = got; at < wanted; ++at)
         if ((inView + at + 1) % kFillLineLength == 0)
             bytes[at] = '\n';
 }
 
-bool LoadBlock(View& view, std::uintptr_t block) {
-    void* target = reinterpret_cast<void*>(block);
+bool MovePages(std::uintptr_t from, std::uintptr_t to) {
+    return ::mremap(reinterpret_cast<void*>(from), kBlock, kBlock, MREMAP_MAYMOVE | MREMAP_FIXED,
+                    reinterpret_cast<void*>(to)) != MAP_FAILED;
+}
+
+bool MapFreshPages(std::uintptr_t at) {
+    void* pages = reinterpret_cast<void*>(at);
+    if (::mmap(pages, kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+               0) == MAP_FAILED)
+        return false;
+    ::madvise(pages, kBlock, MADV_HUGEPAGE);
+    return true;
+}
+
+// Gives `to` the pages of the oldest resident block, which goes back to being
+// reserved, or fresh pages; either way writable. Reusing pages spares the
+// faults of fresh ones.
+bool TakeOldestPages(View& view, std::uintptr_t to) {
     const std::uintptr_t victim = view.resident[kResidentBlocks - 1];
-    if (victim != 0) {
-        // Reusing the oldest block's memory spares the faults of fresh pages.
-        if (::mremap(reinterpret_cast<void*>(victim), kBlock, kBlock,
-                     MREMAP_MAYMOVE | MREMAP_FIXED, target) == MAP_FAILED ||
-            !Reserve(victim, kBlock) || ::mprotect(target, kBlock, PROT_READ | PROT_WRITE) != 0)
+    if (victim == 0)
+        return MapFreshPages(to);
+    return MovePages(victim, to) && Reserve(victim, kBlock) &&
+           ::mprotect(reinterpret_cast<void*>(to), kBlock, PROT_READ | PROT_WRITE) == 0;
+}
+
+// Once a view is read block after block in one direction, the next block is
+// read ahead while this one is worked on.
+void ReadNextAhead(View& view, std::uintptr_t block) {
+    const std::uintptr_t previous = view.lastLoaded;
+    view.lastLoaded = block;
+    if (++view.loads < 3 || previous == 0)
+        return;
+    std::uintptr_t next = block + kBlock;
+    if (block < previous) {
+        if (block == view.base)
+            return;
+        next = block - kBlock;
+    } else if (next - view.base >= RoundUp(view.length, kBlock)) {
+        return;
+    }
+    if (!IsResident(view, next))
+        Platform::RequestReadAhead(view.fd, view.offset + (next - view.base), Wanted(view, next),
+                                   next);
+}
+
+bool LoadBlock(View& view, std::uintptr_t block) {
+    const std::size_t wanted = Wanted(view, block);
+    std::size_t got = 0;
+    if (const std::uintptr_t readAhead = Platform::TakeReadAhead(view.fd, block, &got)) {
+        const bool moved = MovePages(readAhead, block) && TakeOldestPages(view, readAhead);
+        Platform::ReleaseReadAhead();
+        if (!moved)
             return false;
     } else {
-        if (::mmap(target, kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
-                   -1, 0) == MAP_FAILED)
+        if (!TakeOldestPages(view, block))
             return false;
-        ::madvise(target, kBlock, MADV_HUGEPAGE);
+        got = Platform::ReadFully(view.fd, view.offset + (block - view.base),
+                                  reinterpret_cast<char*>(block), wanted);
     }
     for (int i = kResidentBlocks - 1; i > 0; --i)
         view.resident[i] = view.resident[i - 1];
     view.resident[0] = block;
-    FillBlock(view, block);
-    return ::mprotect(target, kBlock, PROT_READ) == 0;
+    FinishBlock(view, block, got, wanted);
+    ReadNextAhead(view, block);
+    return ::mprotect(reinterpret_cast<void*>(block), kBlock, PROT_READ) == 0;
 }
 
 // Loads the block under `address` when it belongs to a view and is not loaded yet.
@@ -102,9 +153,8 @@ bool LoadBlockAt(std::uintptr_t address) {
             address - view.base >= RoundUp(view.length, kBlock))
             continue;
         const std::uintptr_t block = address - (address - view.base) % kBlock;
-        for (const std::uintptr_t loaded : view.resident)
-            if (loaded == block)
-                return false; // a write into a read-only view: a real fault
+        if (IsResident(view, block))
+            return false; // a write into a read-only view: a real fault
         return LoadBlock(view, block);
     }
     return false;
@@ -148,6 +198,8 @@ void* Platform::MapWindowedView(int fd, std::uint64_t offset, std::size_t length
     const int ownFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (ownFd < 0)
         return nullptr;
+    if (length > 4 * kBlock)
+        Platform::StartReadAhead();
     const std::size_t reservedLength = RoundUp(length, kBlock) + kBlock;
     void* reservation = ::mmap(nullptr, reservedLength, PROT_NONE,
                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -189,6 +241,7 @@ bool Platform::UnmapWindowedView(const void* base) {
     for (View& view : views) {
         if (view.reservation == 0 || view.base != reinterpret_cast<std::uintptr_t>(base))
             continue;
+        Platform::CancelReadAhead(view.fd);
         ::munmap(reinterpret_cast<void*>(view.reservation), view.reservedLength);
         ::close(view.fd);
         view = View();
