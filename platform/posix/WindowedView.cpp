@@ -17,6 +17,7 @@ constexpr std::uintptr_t kBlock = Platform::kReadAheadBlock;
 constexpr int kResidentBlocks = 2;
 constexpr int kMaxViews = 64;
 constexpr std::size_t kFillLineLength = std::size_t{1} << 20;
+constexpr std::size_t kPage = 4096;
 
 struct View {
     std::uintptr_t reservation = 0; // 0: the slot is free
@@ -68,11 +69,11 @@ bool IsResident(const View& view, std::uintptr_t block) {
 }
 
 // Bytes that the file no longer has read as zeros, each mebibyte of the view
-// ending in a line end.
+// ending in a line end; so do the bytes after the view's end in its last page.
 void FinishBlock(const View& view, std::uintptr_t block, std::size_t got, std::size_t wanted) {
     char* bytes = reinterpret_cast<char*>(block);
     const std::size_t inView = block - view.base;
-    std::memset(bytes + got, 0, kBlock - got);
+    std::memset(bytes + got, 0, RoundUp(wanted, kPage) - got);
     for (std::size_t at = got; at < wanted; ++at)
         if ((inView + at + 1) % kFillLineLength == 0)
             bytes[at] = '\n';
@@ -83,12 +84,14 @@ bool MovePages(std::uintptr_t from, std::uintptr_t to) {
                     reinterpret_cast<void*>(to)) != MAP_FAILED;
 }
 
-bool MapFreshPages(std::uintptr_t at) {
+// Huge pages make a block one fault instead of hundreds, but a small file
+// should not cost a whole huge page.
+bool MapFreshPages(std::uintptr_t at, bool huge) {
     void* pages = reinterpret_cast<void*>(at);
     if (::mmap(pages, kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
                0) == MAP_FAILED)
         return false;
-    ::madvise(pages, kBlock, MADV_HUGEPAGE);
+    ::madvise(pages, kBlock, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
     return true;
 }
 
@@ -98,7 +101,7 @@ bool MapFreshPages(std::uintptr_t at) {
 bool TakeOldestPages(View& view, std::uintptr_t to) {
     const std::uintptr_t victim = view.resident[kResidentBlocks - 1];
     if (victim == 0)
-        return MapFreshPages(to);
+        return MapFreshPages(to, view.length >= kBlock);
     return MovePages(victim, to) && Reserve(victim, kBlock) &&
            ::mprotect(reinterpret_cast<void*>(to), kBlock, PROT_READ | PROT_WRITE) == 0;
 }
