@@ -24,16 +24,6 @@ namespace {
 // A stamp, the ids and the rest of one record, up to its line end.
 const std::regex kRecord(R"((\d\d/\d\d/\d\d \d\d:\d\d:\d\d\.\d{3}) \[( *\d+)/( *\d+)\] (.*))");
 
-// n lines of ten bytes each: "line 0001\n", ...
-std::string Lines(int n) {
-    std::string text;
-    char line[32];
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(line, sizeof line, "line %04d\n", i);
-        text += line;
-    }
-    return text;
-}
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;

@@ -18,16 +18,6 @@ namespace {
 constexpr int kShrinkAlways = -2;
 constexpr DWORD kMeasure = 0xFFFFFFFFU;
 
-// n lines of ten bytes each: "line 0001\n", ...
-std::string Lines(int n) {
-    std::string text;
-    char line[32];
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(line, sizeof line, "line %04d\n", i);
-        text += line;
-    }
-    return text;
-}
 
 bool IsEmptyDirectory(const std::string& path) {
     return std::filesystem::is_empty(path);

@@ -79,9 +79,18 @@ void FinishBlock(const View& view, std::uintptr_t block, std::size_t got, std::s
             bytes[at] = '\n';
 }
 
+// Moves the pages at `from` to `to` and reserves `from` again. Keeping the
+// source mapped while its pages move leaves no moment in which another mapping
+// of the process could take its place; kernels before 5.7 cannot, and then the
+// source is reserved right after the move.
 bool MovePages(std::uintptr_t from, std::uintptr_t to) {
-    return ::mremap(reinterpret_cast<void*>(from), kBlock, kBlock, MREMAP_MAYMOVE | MREMAP_FIXED,
-                    reinterpret_cast<void*>(to)) != MAP_FAILED;
+    void* source = reinterpret_cast<void*>(from);
+    void* target = reinterpret_cast<void*>(to);
+    if (::mremap(source, kBlock, kBlock, MREMAP_MAYMOVE | MREMAP_FIXED | MREMAP_DONTUNMAP,
+                 target) == MAP_FAILED &&
+        ::mremap(source, kBlock, kBlock, MREMAP_MAYMOVE | MREMAP_FIXED, target) == MAP_FAILED)
+        return false;
+    return Reserve(from, kBlock);
 }
 
 // Huge pages make a block one fault instead of hundreds, but a small file
@@ -102,7 +111,7 @@ bool TakeOldestPages(View& view, std::uintptr_t to) {
     const std::uintptr_t victim = view.resident[kResidentBlocks - 1];
     if (victim == 0)
         return MapFreshPages(to, view.length >= kBlock);
-    return MovePages(victim, to) && Reserve(victim, kBlock) &&
+    return MovePages(victim, to) &&
            ::mprotect(reinterpret_cast<void*>(to), kBlock, PROT_READ | PROT_WRITE) == 0;
 }
 

@@ -1,11 +1,23 @@
 #pragma once
 // Whole-file reads and environment changes for tests.
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+
+// n lines of ten bytes each: "line 0000\n", "line 0001\n", ...
+inline std::string Lines(int n) {
+    std::string text;
+    char line[32];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(line, sizeof line, "line %04d\n", i);
+        text += line;
+    }
+    return text;
+}
 
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
