@@ -102,3 +102,25 @@ TEST_F(WindowedViews, WritingIntoAViewIsARealFault) {
     EXPECT_DEATH(const_cast<char*>(view)[10] = 'x', "");
     Platform::UnmapWindowedView(view);
 }
+
+// The read-ahead thread meets the walk in a handful of places; short enough for
+// the ThreadSanitizer run.
+TEST(WindowedViewThreads, ReadAheadServesWalksAndUnmaps) {
+    TempDir dir;
+    std::string content(12 * kMiB + 777, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>((i * 2654435761u) >> 24);
+    const std::string name = dir.WriteFile("data", content);
+    const int fd = ::open(name.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    for (int round = 0; round < 3; ++round) {
+        const auto* view = static_cast<const char*>(Platform::MapWindowedView(fd, 0, content.size()));
+        ASSERT_NE(view, nullptr);
+        const std::size_t stop = round == 2 ? 0 : content.size() - 9 * kMiB;
+        for (std::size_t at = content.size() - 1; at >= stop + 4099; at -= 4099)
+            ASSERT_EQ(view[at], content[at]) << at;
+        ASSERT_EQ(view[stop], content[stop]);
+        ASSERT_TRUE(Platform::UnmapWindowedView(view));
+    }
+    ::close(fd);
+}
