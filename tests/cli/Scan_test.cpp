@@ -113,3 +113,13 @@ TEST_F(Cli, LogsOfSeveralGigabytesAreScannedLikeSmallOnes) {
                           1));
     }
 }
+
+TEST_F(Cli, UnreadableFileCannotBeOpened) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file, so no file is unreadable here";
+    const std::string log = Log("Fatal\n");
+    ASSERT_EQ(::chmod(log.c_str(), 0), 0);
+    const ProcessResult result = Run({log, "-e", "Fatal"});
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.out, "Unable to open the file: Access is denied.\n\n");
+}
