@@ -195,7 +195,7 @@ bool InstallFaultHandler() {
     std::call_once(once, [] {
         struct sigaction action {};
         action.sa_sigaction = OnSegmentationFault;
-        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        action.sa_flags = SA_SIGINFO;
         sigemptyset(&action.sa_mask);
         installed = ::sigaction(SIGSEGV, &action, &previousAction) == 0;
     });
