@@ -244,11 +244,15 @@ TEST_F(LogTraceThreads, RecordsFromManyThreadsStayWholeWhileTheLogIsCut) {
     const std::vector<std::string> lines = SplitLines(ReadFile(log));
     ASSERT_FALSE(lines.empty());
     const std::regex message(R"(worker (\d+) message \d+)");
+    // A writer that had to wait for another first records how it waited.
+    const std::regex waited(R"(WaitForSingleObject: Processed \[\d+\] windows messages\.)");
     for (const std::string& line : lines) {
         std::smatch record;
         std::smatch parts;
         ASSERT_TRUE(std::regex_match(line, record, kRecord)) << line;
         const std::string text = record[4];
+        if (std::regex_match(text, waited))
+            continue;
         ASSERT_TRUE(std::regex_match(text, parts, message)) << line;
         EXPECT_EQ(std::stoul(record[3]), std::stoul(parts[1])) << line;
     }
