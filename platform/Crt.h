@@ -12,14 +12,12 @@ extern char** __argv;
 // with EOVERFLOW rather than report a smaller size. A missing file or path
 // fails with ENOENT.
 struct _stat {
-    unsigned int st_mode;
     long st_size;
 };
 int _stat(const char* path, struct _stat* buffer);
 
 // File status with a 64-bit size.
 struct _stat64 {
-    unsigned int st_mode;
     std::int64_t st_size;
 };
 int _stat64(const char* path, struct _stat64* buffer);

@@ -22,7 +22,6 @@ constexpr const char* DefaultTempDirectory = "/tmp";
 
 struct WIN32_FIND_DATAA {
     DWORD dwFileAttributes;
-    DWORD64 nFileSize;
     char cFileName[MAX_PATH];
 };
 

@@ -14,7 +14,6 @@ int _stat64(const char* path, struct _stat64* buffer) {
             errno = ENOENT;
         return -1;
     }
-    buffer->st_mode = status.st_mode;
     buffer->st_size = static_cast<std::int64_t>(status.st_size);
     return 0;
 }
@@ -27,7 +26,6 @@ int _stat(const char* path, struct _stat* buffer) {
         errno = EOVERFLOW;
         return -1;
     }
-    buffer->st_mode = status.st_mode;
     buffer->st_size = static_cast<long>(status.st_size);
     return 0;
 }

@@ -7,7 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/posix/FileDescriptor.h"
+
 namespace {
+
+using Platform::Descriptor;
 
 // Keeps errno across clean-up calls that may change it.
 class ErrnoKeeper {
@@ -17,29 +21,6 @@ class ErrnoKeeper {
 
   private:
     int saved;
-};
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd >= 0) {
-            ErrnoKeeper keep;
-            ::close(fd);
-        }
-    }
-    int Get() const { return fd; }
-    // Closes now, reporting what close reports: a late write error shows there.
-    bool Close() {
-        const int closing = fd;
-        fd = -1;
-        return ::close(closing) == 0;
-    }
-
-  private:
-    int fd;
 };
 
 int RenameNoReplace(const char* from, const char* to) {

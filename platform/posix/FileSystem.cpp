@@ -44,7 +44,6 @@ HANDLE FindFirstFileA(LPCSTR fileName, WIN32_FIND_DATAA* findData) {
     }
     findData->dwFileAttributes =
         S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
-    findData->nFileSize = static_cast<DWORD64>(status.st_size);
     std::strcpy(findData->cFileName, lastComponent);
     return Platform::RegisterHandle(new FindObject);
 }

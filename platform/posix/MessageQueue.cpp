@@ -85,18 +85,5 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
     auto* object = Platform::LookUpHandle<Platform::MutexObject>(handles[0]);
     if (object == nullptr)
         return WAIT_FAILED;
-    const auto start = std::chrono::steady_clock::now();
-    Platform::WaitLock lock = Platform::LockWaitables();
-    Platform::ThreadState& self = Platform::CurrentThread();
-    for (bool timedOut = false;; timedOut = !Platform::WaitForChange(lock, milliseconds, start)) {
-        const DWORD result = Platform::TryAcquire(*object, self);
-        if (result != WAIT_TIMEOUT)
-            return result;
-        if (self.newInput) {
-            self.newInput = false;
-            return WAIT_OBJECT_0 + 1;
-        }
-        if (timedOut || milliseconds == 0)
-            return WAIT_TIMEOUT;
-    }
+    return Platform::WaitForMutex(*object, milliseconds, true);
 }

@@ -54,18 +54,28 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES /*security*/, BOOL initialOwner, LPCST
     return Platform::RegisterHandle(object);
 }
 
+DWORD Platform::WaitForMutex(MutexObject& mutex, DWORD milliseconds, bool wakeOnInput) {
+    const auto start = std::chrono::steady_clock::now();
+    WaitLock lock = LockWaitables();
+    ThreadState& self = CurrentThread();
+    for (bool timedOut = false;; timedOut = !WaitForChange(lock, milliseconds, start)) {
+        const DWORD result = TryAcquire(mutex, self);
+        if (result != WAIT_TIMEOUT)
+            return result;
+        if (wakeOnInput && self.newInput) {
+            self.newInput = false;
+            return WAIT_OBJECT_0 + 1;
+        }
+        if (timedOut || milliseconds == 0)
+            return WAIT_TIMEOUT;
+    }
+}
+
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     auto* object = Platform::LookUpHandle<Platform::MutexObject>(handle);
     if (object == nullptr)
         return WAIT_FAILED;
-    const auto start = std::chrono::steady_clock::now();
-    Platform::WaitLock lock = Platform::LockWaitables();
-    Platform::ThreadState& self = Platform::CurrentThread();
-    for (bool timedOut = false;; timedOut = !Platform::WaitForChange(lock, milliseconds, start)) {
-        const DWORD result = Platform::TryAcquire(*object, self);
-        if (result != WAIT_TIMEOUT || timedOut || milliseconds == 0)
-            return result;
-    }
+    return Platform::WaitForMutex(*object, milliseconds, false);
 }
 
 BOOL ReleaseMutex(HANDLE mutex) {

@@ -10,6 +10,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/posix/FileDescriptor.h"
+
 namespace {
 
 enum State : int { kIdle, kRequested, kReading, kDone };
@@ -70,20 +72,6 @@ bool MakeSpare() {
 }
 
 } // namespace
-
-std::size_t Platform::ReadFully(int fd, std::uint64_t offset, char* bytes, std::size_t wanted) {
-    std::size_t got = 0;
-    while (got < wanted) {
-        const ssize_t read = ::pread(fd, bytes + got, wanted - got, static_cast<off_t>(offset + got));
-        if (read > 0)
-            got += static_cast<std::size_t>(read);
-        else if (read < 0 && errno == EINTR)
-            continue;
-        else
-            break;
-    }
-    return got;
-}
 
 bool Platform::StartReadAhead() {
     static std::once_flag once;

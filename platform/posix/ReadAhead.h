@@ -28,7 +28,4 @@ void ReleaseReadAhead();
 // Drops a request on fd, waiting for a read already under way.
 void CancelReadAhead(int fd);
 
-// Reads up to `wanted` bytes; fewer only at the end of the file or on an error.
-std::size_t ReadFully(int fd, std::uint64_t offset, char* bytes, std::size_t wanted);
-
 } // namespace Platform

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/LastError.h"
+#include "platform/posix/FileDescriptor.h"
 #include "platform/posix/KernelObject.h"
 #include "platform/posix/VersionBlock.h"
 
@@ -17,37 +18,10 @@ namespace {
 using Platform::VersionBlock::kFilledSizeFactor;
 using Platform::VersionBlock::kMaxSize;
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    int Get() const { return fd; }
-
-  private:
-    int fd;
-};
-
 bool ReadAt(int fd, void* buffer, std::uint64_t size, std::uint64_t offset,
             std::uint64_t fileSize) {
-    if (offset > fileSize || size > fileSize - offset)
-        return false;
-    auto* bytes = static_cast<char*>(buffer);
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, bytes, size, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        bytes += got;
-        size -= static_cast<std::uint64_t>(got);
-        offset += static_cast<std::uint64_t>(got);
-    }
-    return true;
+    return offset <= fileSize && size <= fileSize - offset &&
+           Platform::ReadFully(fd, offset, static_cast<char*>(buffer), size) == size;
 }
 
 // Reads the version section of an ELF file of one class; false when it has none.
@@ -93,7 +67,7 @@ DWORD ReadVersionTree(LPCSTR fileName, std::vector<unsigned char>& tree) {
     if (fileName == nullptr || *fileName == '\0')
         return fileName == nullptr ? ERROR_INVALID_PARAMETER : ERROR_PATH_NOT_FOUND;
     // Non-blocking, so that a FIFO cannot hang the open.
-    const FileDescriptor file(::open(fileName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const Platform::Descriptor file(::open(fileName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.Get() < 0)
         return Platform::ErrnoToWinError(errno);
     struct stat status {};

@@ -53,4 +53,9 @@ ThreadState* FindThread(DWORD id);
 DWORD TryAcquire(MutexObject& mutex, ThreadState& self);
 void AbandonMutexes(ThreadState& thread);
 
+// Called without the lock: waits until the caller owns the mutex (WAIT_OBJECT_0
+// or WAIT_ABANDONED_0), the time runs out (WAIT_TIMEOUT) or, with wakeOnInput,
+// a message arrives in the caller's queue (WAIT_OBJECT_0 + 1).
+DWORD WaitForMutex(MutexObject& mutex, DWORD milliseconds, bool wakeOnInput);
+
 } // namespace Platform

@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "platform/posix/FileDescriptor.h"
 #include "platform/posix/ReadAhead.h"
 
 namespace {
