@@ -71,12 +71,14 @@ bool IsResident(const View& view, std::uintptr_t block) {
 
 // Bytes that the file no longer has read as zeros, each mebibyte of the view
 // ending in a line end; so do the bytes after the view's end in its last page.
+// The line end is the mebibyte's next-to-last byte, so that it ends a line of
+// UTF-16LE text too: with the zero after it, it makes the code unit 0x000A.
 void FinishBlock(const View& view, std::uintptr_t block, std::size_t got, std::size_t wanted) {
     char* bytes = reinterpret_cast<char*>(block);
     const std::size_t inView = block - view.base;
     std::memset(bytes + got, 0, RoundUp(wanted, kPage) - got);
     for (std::size_t at = got; at < wanted; ++at)
-        if ((inView + at + 1) % kFillLineLength == 0)
+        if ((inView + at + 2) % kFillLineLength == 0)
             bytes[at] = '\n';
 }
 
@@ -190,27 +192,43 @@ void OnSegmentationFault(int signal, siginfo_t* info, void* context) {
     }
 }
 
-bool InstallFaultHandler() {
-    static std::once_flag once;
-    static bool installed = false;
-    std::call_once(once, [] {
+// The handler is ours only while a view exists; the one it replaced comes back
+// with the last view, so a program that maps nothing meets its own handler.
+std::mutex handlerMutex;
+int liveViews = 0;
+
+bool HoldFaultHandler() {
+    std::lock_guard<std::mutex> lock(handlerMutex);
+    if (liveViews == 0) {
         struct sigaction action {};
         action.sa_sigaction = OnSegmentationFault;
         action.sa_flags = SA_SIGINFO;
         sigemptyset(&action.sa_mask);
-        installed = ::sigaction(SIGSEGV, &action, &previousAction) == 0;
-    });
-    return installed;
+        // The previous handler is saved before ours can run and look at it.
+        if (::sigaction(SIGSEGV, nullptr, &previousAction) != 0 ||
+            ::sigaction(SIGSEGV, &action, nullptr) != 0)
+            return false;
+    }
+    ++liveViews;
+    return true;
+}
+
+void LetGoOfFaultHandler() {
+    std::lock_guard<std::mutex> lock(handlerMutex);
+    if (--liveViews == 0)
+        ::sigaction(SIGSEGV, &previousAction, nullptr);
 }
 
 } // namespace
 
 void* Platform::MapWindowedView(int fd, std::uint64_t offset, std::size_t length) {
-    if (!InstallFaultHandler())
+    if (!HoldFaultHandler())
         return nullptr;
     const int ownFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (ownFd < 0)
+    if (ownFd < 0) {
+        LetGoOfFaultHandler();
         return nullptr;
+    }
     if (length > 4 * kBlock)
         Platform::StartReadAhead();
     const std::size_t reservedLength = RoundUp(length, kBlock) + kBlock;
@@ -219,6 +237,7 @@ void* Platform::MapWindowedView(int fd, std::uint64_t offset, std::size_t length
     if (reservation == MAP_FAILED) {
         const int error = errno;
         ::close(ownFd);
+        LetGoOfFaultHandler();
         errno = error;
         return nullptr;
     }
@@ -237,6 +256,7 @@ void* Platform::MapWindowedView(int fd, std::uint64_t offset, std::size_t length
     }
     ::munmap(reservation, reservedLength);
     ::close(ownFd);
+    LetGoOfFaultHandler();
     errno = ENOMEM;
     return nullptr;
 }
@@ -250,15 +270,19 @@ bool Platform::IsWindowedView(const void* base) {
 }
 
 bool Platform::UnmapWindowedView(const void* base) {
-    ViewsLock guard;
-    for (View& view : views) {
-        if (view.reservation == 0 || view.base != reinterpret_cast<std::uintptr_t>(base))
-            continue;
-        Platform::CancelReadAhead(view.fd);
-        ::munmap(reinterpret_cast<void*>(view.reservation), view.reservedLength);
-        ::close(view.fd);
-        view = View();
-        return true;
+    {
+        ViewsLock guard;
+        View* found = nullptr;
+        for (View& view : views)
+            if (view.reservation != 0 && view.base == reinterpret_cast<std::uintptr_t>(base))
+                found = &view;
+        if (found == nullptr)
+            return false;
+        Platform::CancelReadAhead(found->fd);
+        ::munmap(reinterpret_cast<void*>(found->reservation), found->reservedLength);
+        ::close(found->fd);
+        *found = View();
     }
-    return false;
+    LetGoOfFaultHandler();
+    return true;
 }

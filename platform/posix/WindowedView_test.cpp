@@ -1,5 +1,6 @@
 #include "platform/posix/WindowedView.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <random>
@@ -85,7 +86,7 @@ TEST_F(WindowedViews, BytesCutFromTheFileReadAsShortZeroLines) {
     EXPECT_EQ(view[content.size() - 1], content[content.size() - 1]);
     ASSERT_EQ(::truncate(name.c_str(), 5 * kMiB + 100), 0);
     for (std::size_t at = content.size() - 1; at >= 5 * kMiB + 100; --at) {
-        const char expected = (at + 1) % kMiB == 0 ? '\n' : '\0';
+        const char expected = (at + 2) % kMiB == 0 ? '\n' : '\0';
         if (at < content.size() - 2 * kMiB) { // what is not loaded yet
             ASSERT_EQ(view[at], expected) << at;
         }
@@ -123,4 +124,23 @@ TEST(WindowedViewThreads, ReadAheadServesWalksAndUnmaps) {
         ASSERT_TRUE(Platform::UnmapWindowedView(view));
     }
     ::close(fd);
+}
+
+namespace {
+void OwnHandler(int) {}
+} // namespace
+
+TEST_F(WindowedViews, GiveTheFaultHandlerBackWithTheLastView) {
+    struct sigaction own {}, before {}, during {}, after {};
+    own.sa_handler = OwnHandler;
+    sigemptyset(&own.sa_mask);
+    ASSERT_EQ(::sigaction(SIGSEGV, &own, &before), 0);
+    const void* first = Platform::MapWindowedView(fd, 0, content.size());
+    const void* second = Platform::MapWindowedView(fd, 0, kMiB);
+    ASSERT_TRUE(Platform::UnmapWindowedView(first));
+    ::sigaction(SIGSEGV, nullptr, &during);
+    ASSERT_TRUE(Platform::UnmapWindowedView(second));
+    ::sigaction(SIGSEGV, &before, &after);
+    EXPECT_NE(during.sa_handler, OwnHandler) << "a view is still there";
+    EXPECT_EQ(after.sa_handler, OwnHandler);
 }
