@@ -11,8 +11,9 @@
 class Cli : public ::testing::Test {
   protected:
     ProcessResult Run(const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& environment = {}) const {
-        ProcessResult result = RunProgram(QUILLORY_BINARY, arguments, environment);
+                      const std::vector<std::string>& environment = {},
+                      const std::string& program = QUILLORY_BINARY) const {
+        ProcessResult result = RunProgram(program, arguments, environment);
         EXPECT_EQ(result.err, "") << "nothing may go to standard error";
         return result;
     }

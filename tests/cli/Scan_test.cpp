@@ -1,3 +1,4 @@
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "Matched an error string 2 line(s) from the bottom of the file: [Fatal]\n"
                  "Processed 2 lines from the bottom of the file.\n",
                  1},
+        ScanCase{std::string("Started\nnoise\0Fatal\n", 20),
+                 "Matched an ok string 2 line(s) from the bottom of the file: [Started]\n"
+                 "Processed 2 lines from the bottom of the file.\n",
+                 0},
         ScanCase{"\xEF\xBB\xBF" "Fatal\n",
                  "Matched an error string 1 line(s) from the bottom of the file: [\xEF\xBB\xBF" "Fatal]\n"
                  "Processed 1 lines from the bottom of the file.\n",
@@ -114,12 +119,26 @@ TEST_F(Cli, LogsOfSeveralGigabytesAreScannedLikeSmallOnes) {
     }
 }
 
+// Root reads every file, so as root the program runs as the unprivileged
+// "nobody", from a copy that such a user may run.
 TEST_F(Cli, UnreadableFileCannotBeOpened) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file, so no file is unreadable here";
     const std::string log = Log("Fatal\n");
-    ASSERT_EQ(::chmod(log.c_str(), 0), 0);
-    const ProcessResult result = Run({log, "-e", "Fatal"});
+    ASSERT_EQ(::chmod(log.c_str(), 0600), 0);
+    std::string program = QUILLORY_BINARY;
+    std::vector<std::string> arguments = {log, "-e", "Fatal"};
+    if (::geteuid() == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (nobody == nullptr || nobody->pw_uid == 0)
+            GTEST_SKIP() << "no unprivileged user to run as";
+        const std::string copy = dir.Path() + "/quillory";
+        ASSERT_EQ(RunProgram("/bin/cp", {QUILLORY_BINARY, copy}).status, 0);
+        ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+        arguments.insert(arguments.begin(),
+                         {"--reuid=" + std::to_string(nobody->pw_uid),
+                          "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", copy});
+        program = "/usr/bin/setpriv";
+    }
+    const ProcessResult result = Run(arguments, {}, program);
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.out, "Unable to open the file: Access is denied.\n\n");
 }

@@ -1,0 +1,147 @@
+// Odd names and odd bytes: every run still ends in a verdict or in the
+// program's own message, never a signal or a hang.
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <unistd.h>
+
+#include "tests/cli/CliFixture.h"
+
+namespace {
+
+struct Verdict {
+    int status = 0;
+    std::string scan; // the scan's verbose lines
+};
+
+// The walk as a user reads its rules: lines end at '\n', the bottom line first,
+// an empty top line is not a line, and every text stops at its first zero byte.
+Verdict Expected(const std::string& bytes, const char* error, const char* ok) {
+    if (bytes.empty())
+        return {};
+    if (bytes[0] == '\0')
+        return {0, "Processed 0 lines from the bottom of the file.\n"};
+    const std::size_t end = bytes.back() == '\n' ? bytes.size() - 1 : bytes.size();
+    std::vector<std::string> lines(1);
+    for (std::size_t at = 0; at < end; ++at) {
+        if (bytes[at] == '\n')
+            lines.emplace_back();
+        else
+            lines.back() += bytes[at];
+    }
+    if (bytes[0] == '\n')
+        lines.erase(lines.begin());
+    long long number = 0;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        ++number;
+        const char* text = line->c_str();
+        const bool isError = std::strstr(text, error) != nullptr;
+        if (isError || std::strstr(text, ok) != nullptr) {
+            return {isError ? 1 : 0, std::string("Matched an ") + (isError ? "error" : "ok") +
+                                         " string " + std::to_string(number) +
+                                         " line(s) from the bottom of the file: [" + text + "]\n" +
+                                         "Processed " + std::to_string(number) +
+                                         " lines from the bottom of the file.\n"};
+        }
+    }
+    return {0, "Processed " + std::to_string(number) + " lines from the bottom of the file.\n"};
+}
+
+std::string VerboseRun(const std::string& log, const std::string& scan, int status) {
+    return "Searching for 1 error string(s):\n\t[aab]\nSearching for 1 OK string(s):\n\t[bba]\n"
+           "Using file name \"" + log + "\".\n" + scan + "Done. Return value is " +
+           std::to_string(status) + ".\n";
+}
+
+} // namespace
+
+TEST_F(Cli, RandomBinaryLogsGetTheVerdictOfTheirLines) {
+    std::mt19937 random(2026);
+    const char alphabet[] = {'a', 'b', '\n', '\0', '\r', '\xFF', '\xFE'};
+    for (int round = 0; round < 24; ++round) {
+        const std::size_t size = round == 0 ? 5u << 20 : random() % 4096;
+        std::string bytes(size, '\0');
+        for (char& c : bytes)
+            c = random() % 4 == 0 ? static_cast<char>(random()) : alphabet[random() % sizeof alphabet];
+        if (round % 3 == 0 && size > 0)
+            bytes[0] = 'a'; // a zero first byte would end most walks at once
+        const std::string log = Log(bytes, "random" + std::to_string(round) + ".log");
+        const Verdict verdict = Expected(bytes, "aab", "bba");
+        const std::string scan =
+            size == 0 ? "File \"" + log + "\" is empty.\n\n" : verdict.scan;
+        const ProcessResult result = Run({log, "-e", "aab", "-ok", "bba", "-v"});
+        EXPECT_EQ(result.out, VerboseRun(log, scan, verdict.status)) << round;
+        EXPECT_EQ(result.status, verdict.status) << round;
+    }
+}
+
+TEST_F(Cli, ALineOfTwoHundredMebibytesWithoutALineEnd) {
+    const std::string log = Log("Fatal at the top " + std::string(200u << 20, 'x'));
+    const ProcessResult error = Run({log, "-e", "Fatal"});
+    EXPECT_EQ(error.out, "");
+    EXPECT_EQ(error.status, 1);
+    const ProcessResult none = Run({log, "-e", "aab", "-ok", "bba", "-v"});
+    EXPECT_EQ(none.out, VerboseRun(log, "Processed 1 lines from the bottom of the file.\n", 0));
+    EXPECT_EQ(none.status, 0);
+}
+
+struct OddName {
+    const char* what;
+    std::string (*make)(const std::string& dir);
+    std::string (*message)(const std::string& name);
+    int status;
+};
+
+void PrintTo(const OddName& c, std::ostream* out) { *out << c.what; }
+
+class OddNames : public Cli, public ::testing::WithParamInterface<OddName> {};
+
+TEST_P(OddNames, EndInTheProgramsOwnMessage) {
+    const OddName& c = GetParam();
+    const std::string name = c.make(dir.Path());
+    const ProcessResult result = Run({name, "-e", "Fatal"});
+    EXPECT_EQ(result.out, c.message(name));
+    EXPECT_EQ(result.status, c.status);
+}
+
+namespace {
+std::string Unreachable(const std::string& name) {
+    return "Unable to access file \"" + name + "\".\n\n";
+}
+std::string NoSize(const std::string&) { return "Unable to determine the size of the file.\n\n"; }
+std::string Nothing(const std::string&) { return ""; }
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OddNames,
+    ::testing::Values(
+        OddName{"a name through a regular file",
+                [](const std::string& dir) {
+                    std::FILE* file = std::fopen((dir + "/file.log").c_str(), "w");
+                    std::fputs("Fatal\n", file);
+                    std::fclose(file);
+                    return dir + "/file.log/x";
+                },
+                Unreachable, 255},
+        OddName{"a loop of symbolic links",
+                [](const std::string& dir) {
+                    const std::string a = dir + "/a.log", b = dir + "/b.log";
+                    EXPECT_EQ(::symlink(b.c_str(), a.c_str()), 0);
+                    EXPECT_EQ(::symlink(a.c_str(), b.c_str()), 0);
+                    return a;
+                },
+                NoSize, 255},
+        OddName{"a name longer than the file system allows",
+                [](const std::string& dir) { return dir + "/" + std::string(300, 'n') + ".log"; },
+                NoSize, 255},
+        OddName{"a path longer than the system allows",
+                [](const std::string& dir) {
+                    std::string name = dir;
+                    while (name.size() < 5000)
+                        name += "/sub";
+                    return name;
+                },
+                NoSize, 255},
+        OddName{"/dev/null", [](const std::string&) { return std::string("/dev/null"); }, Nothing,
+                0}));
