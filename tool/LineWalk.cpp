@@ -1,8 +1,27 @@
 #include "tool/LineWalk.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "tool/Utf16Walk.h"
+
+namespace {
+
+// The nearest line end at or below `last`, searched a window at a time: a tool
+// that checks the whole range a search is given (as sanitizers do) would
+// otherwise make a long walk cost the square of its length.
+const char* FindLineEnd(const char* text, const char* last) {
+    constexpr std::size_t kWindow = std::size_t{64} << 10;
+    for (const char* high = last + 1; high > text;) {
+        const std::size_t length = std::min(static_cast<std::size_t>(high - text), kWindow);
+        if (const void* found = memrchr(high - length, '\n', length))
+            return static_cast<const char*>(found);
+        high -= length;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 int WalkPieceFromBottom(const char* text, std::size_t size, bool isTop, LineSignal& signal,
                         long long& lineCounter, std::string& line) {
@@ -19,8 +38,7 @@ int WalkPieceFromBottom(const char* text, std::size_t size, bool isTop, LineSign
         --end;
     }
     for (;;) {
-        const auto* lineEnd = static_cast<const char*>(
-            memrchr(text, '\n', static_cast<std::size_t>(end - text) + 1));
+        const char* lineEnd = FindLineEnd(text, end);
         const char* start = lineEnd != nullptr ? lineEnd + 1 : text;
         line.assign(start, static_cast<std::size_t>(end + 1 - start));
         if (const int result = signal.emit(&line, ++lineCounter))

@@ -1,5 +1,6 @@
 #include "tool/LineWalk.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -58,6 +59,25 @@ TEST(LineWalk, HandsOnLinesBottomFirst) {
         long long counter = -1;
         EXPECT_EQ(Walk(c.text, &counter), c.expected) << c.text;
         EXPECT_EQ(counter, static_cast<long long>(c.expected.size())) << c.text;
+    }
+}
+
+TEST(LineWalk, LongLinesWhoseEndsFallAnywhere) {
+    const std::size_t kWindow = 64 << 10;
+    for (const std::size_t length : {kWindow - 1, kWindow, kWindow + 1, 3 * kWindow + 7}) {
+        const std::string longLine(length, 'x');
+        for (const std::string& text :
+             {"top\n" + longLine + "\nbottom\n", longLine + "\n\n", "\n" + longLine}) {
+            Lines expected;
+            std::size_t start = text[0] == '\n' ? 1 : 0;
+            for (std::size_t end; start < text.size(); start = end + 1) {
+                end = std::min(text.find('\n', start), text.size());
+                expected.insert(expected.begin(), {text.substr(start, end - start), 0});
+            }
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                expected[i].second = static_cast<long long>(i) + 1;
+            EXPECT_EQ(Walk(text), expected) << length;
+        }
     }
 }
 
