@@ -27,7 +27,9 @@ std::string Utf16(const std::string& ascii) {
 // alone walks the whole log and restarts.
 std::string MakeLog(bool utf16) {
     const std::string top = "Fatal error at start-up\n";
-    const std::string line = "2026-12-13 10:00:00.123 worker 7 request 12345 served in 3 ms\n";
+    // Long lines keep the walk of a checked build short; the cut is what is tested.
+    const std::string line =
+        "2026-12-13 10:00:00.123 worker 7 request 12345 served: " + std::string(900, '.') + "\n";
     std::string text = top;
     text.reserve(kLogSize);
     while (text.size() + line.size() <= (utf16 ? kLogSize / 2 : kLogSize))
