@@ -81,7 +81,7 @@ class MallocSentry {
     void*& Block() { return block; }
 
   private:
-    bool autoRelease;
+    [[maybe_unused]] bool autoRelease;
     void* block;
 };
 

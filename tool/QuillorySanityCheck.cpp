@@ -69,15 +69,16 @@ void ExpandDateMacros(std::string& fileName, ClockReader readClock) {
     }
     const int day = localTime->tm_mday;
     const int month = localTime->tm_mon + 1;
-    const int year = localTime->tm_year + 1900;
+    // The calendar record holds years up to 1900 more than an int does.
+    const long long year = localTime->tm_year + 1900LL;
     char number[16];
     std::snprintf(number, sizeof number, "%02d", day);
     ReplaceAll(fileName, "$DAY", number);
     std::snprintf(number, sizeof number, "%02d", month);
     ReplaceAll(fileName, "$MONTH", number);
-    std::snprintf(number, sizeof number, "%02d", year - 2000);
+    std::snprintf(number, sizeof number, "%02lld", year - 2000);
     ReplaceAll(fileName, "$YEAR2", number);
-    std::snprintf(number, sizeof number, "%4d", year);
+    std::snprintf(number, sizeof number, "%4lld", year);
     ReplaceAll(fileName, "$YEAR4", number);
 }
 

@@ -35,6 +35,8 @@ class DateMacros : public ::testing::Test {
 constexpr __time64_t kMay26th2011 = 1306411200;  // 12:00 UTC
 constexpr __time64_t kJan2nd2009 = 1230897600;   // 12:00 UTC
 constexpr __time64_t kMar1st2100 = 4107585600;   // 12:00 UTC
+// 23:59:59 UTC on the last day of the last year a calendar record holds: 2147485547.
+constexpr __time64_t kLastSecond = 67768036191676799;
 
 } // namespace
 
@@ -53,6 +55,7 @@ TEST_F(DateMacros, ExpandFromOneReadingOfTheLocalDate) {
         {"$YEAR42", kMay26th2011, "20112"},
         {"$YEAR2-$DAY-$MONTH", kJan2nd2009, "09-02-01"},
         {"$YEAR2", kMar1st2100, "100"},
+        {"$DAY.$MONTH.$YEAR4 $YEAR2", kLastSecond, "31.12.2147485547 2147483547"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Expand(c.name, c.now), c.expected) << c.name;

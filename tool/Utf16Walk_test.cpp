@@ -162,7 +162,9 @@ TEST(Utf16Walk, PiecesGiveWhatTheWholeConversionGives) {
         const Walked expected = WalkWholeConversion(text, stopAt);
         const std::pair<std::size_t, std::size_t> pieceSizes[] = {{1, 1}, {2, 2},   {3, 3},
                                                                   {5, 5}, {17, 17}, {1, 64}};
-        for (const auto& [first, largest] : pieceSizes) {
+        for (const auto& pieces : pieceSizes) {
+            const std::size_t first = pieces.first;
+            const std::size_t largest = pieces.second;
             const Walked walked = Record(
                 [&](LineSignal& signal, long long& counter) {
                     return WalkUtf16FromBottom(text.data(), text.size(), signal, counter, first,

@@ -6,11 +6,17 @@
 
 #include "base/Error.h"
 
-template <typename Call> std::optional<Brix::Error> Raised(Call call) {
+// Final, so that destroying the copy cannot be taken for destroying some subclass:
+// the family has no virtual destructor.
+struct RaisedError final : Brix::Error {
+    explicit RaisedError(const Brix::Error& error) : Brix::Error(error) {}
+};
+
+template <typename Call> std::optional<RaisedError> Raised(Call call) {
     try {
         call();
     } catch (const Brix::Error& error) {
-        return error;
+        return RaisedError(error);
     }
     return std::nullopt;
 }
@@ -21,12 +27,12 @@ struct ErrorValues {
     int code;
 };
 
-inline bool operator==(const std::optional<Brix::Error>& error, const ErrorValues& expected) {
+inline bool operator==(const std::optional<RaisedError>& error, const ErrorValues& expected) {
     return error && error->GetText() == expected.text && error->Flag() == expected.flag &&
            error->Code() == expected.code && error->Detail() == 0;
 }
 
-inline void PrintTo(const std::optional<Brix::Error>& error, std::ostream* out) {
+inline void PrintTo(const std::optional<RaisedError>& error, std::ostream* out) {
     if (!error)
         *out << "nothing raised";
     else
