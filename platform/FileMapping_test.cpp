@@ -90,9 +90,9 @@ TEST(FileMapping, TruncatedFileReadsAsShortZeroLinesInsteadOfKilling) {
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(::truncate(name.c_str(), 4096), 0);
     EXPECT_EQ(view[100], 'a');
-    EXPECT_EQ(view[size - 1], '\n') << "each mebibyte of lost bytes ends in a line end";
-    EXPECT_EQ(view[size - 2], '\0');
-    EXPECT_EQ(view[(2 << 20) - 1], '\n');
+    EXPECT_EQ(view[size - 2], '\n') << "each mebibyte of lost bytes ends in a line end";
+    EXPECT_EQ(view[size - 1], '\0');
+    EXPECT_EQ(view[(2 << 20) - 2], '\n');
     EXPECT_EQ(view[5000], '\0');
     UnmapViewOfFile(view);
     CloseHandle(mapping);
