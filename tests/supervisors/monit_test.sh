@@ -10,7 +10,13 @@ stop_monit() {
   kill "$monit_pid" 2>/dev/null || true
   wait "$monit_pid" 2>/dev/null || true
 }
-trap 'stop_monit; cleanup_sandbox' EXIT
+finish() {
+  local status=$?
+  stop_monit
+  ((status == 0)) || { echo "monit's log:"; cat "$sandbox/monit.log" "$sandbox/monit.out" "$calls"; } >&2
+  cleanup_sandbox
+}
+trap finish EXIT
 
 # A one-second cycle, and every file of monit's in the sandbox; no control port.
 cat >"$sandbox/monitrc" <<EOF
@@ -34,18 +40,20 @@ monit_pid=$!
 # A verdict is acted on by the time the check after it starts.
 after_runs() {
   local target=$(($(run_count) + $1))
-  wait_for 15 runs_reached "$target" || fail "monit ran quillory too seldom; its log:
-$(cat "$sandbox/monit.log" "$sandbox/monit.out")"
+  wait_for 15 runs_reached "$target" || fail "monit ran quillory too seldom"
 }
 runs_reached() { (($(run_count) >= $1)); }
-service_restarted() { [ -n "$(service_pid)" ] && [ "$(service_pid)" != "$1" ]; }
+service_restarted() {
+  local pid
+  pid=$(service_pid)
+  [ -n "$pid" ] && [ "$pid" != "$1" ]
+}
 
 after_runs 3
 [ "$(service_pid)" = "$first" ] || fail "monit restarted a service whose log ends with its start"
 
 kill -USR1 "$first"
-wait_for 15 service_restarted "$first" || fail "monit did not restart the service after FATAL; its log:
-$(cat "$sandbox/monit.log")"
+wait_for 15 service_restarted "$first" || fail "monit did not restart the service after FATAL"
 second=$(service_pid)
 kill -0 "$second" || fail "the restarted service is not running"
 kill -0 "$first" 2>/dev/null && fail "the old service still runs"
