@@ -13,7 +13,7 @@ stop_monit() {
 finish() {
   local status=$?
   stop_monit
-  ((status == 0)) || { echo "monit's log:"; cat "$sandbox/monit.log" "$sandbox/monit.out" "$calls"; } >&2
+  ((status == 0)) || { echo "monit's log:"; cat "$sandbox/monit.log" "$sandbox/monit.out" "$calls" 2>/dev/null || true; } >&2
   cleanup_sandbox
 }
 trap finish EXIT
