@@ -1,0 +1,106 @@
+# Shared by the supervisor recipe tests: the recipes as docs/supervisors.md gives them, a
+# sandbox, a stand-in for systemctl and a small service for it to start and stop.
+# The caller sets QUILLORY (the built program) and RECIPES (docs/supervisors.md).
+set -euo pipefail
+: "${QUILLORY:?}" "${RECIPES:?}"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# The fenced block that follows "<!-- recipe: NAME -->".
+recipe() {
+  local text
+  text=$(awk -v marker="<!-- recipe: $1 -->" '
+    $0 == marker { found = 1; next }
+    found && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print }' "$RECIPES")
+  [ -n "$text" ] || fail "no recipe '$1' in $RECIPES"
+  printf '%s\n' "$text"
+}
+
+# The recipe's paths, pointed into the sandbox.
+in_sandbox() {
+  sed -e "s|/usr/bin/quillory|$sandbox/bin/quillory|g" \
+      -e "s|/usr/bin/systemctl|$sandbox/bin/systemctl|g" \
+      -e "s|/var/log/orders/|$sandbox/|g"
+}
+
+sandbox=$(mktemp -d)
+trap 'rm -rf "$sandbox"' EXIT
+service_pidfile=$sandbox/orders.pid
+calls=$sandbox/systemctl.calls
+runs=$sandbox/quillory.runs
+mkdir "$sandbox/bin"
+
+# quillory, counting its runs.
+cat >"$sandbox/bin/quillory" <<EOF
+#!/bin/sh
+echo run >>'$runs'
+exec '$QUILLORY' "\$@"
+EOF
+
+# The watched service: it logs its start, logs a fatal error on SIGUSR1, and ends on SIGTERM or
+# after two minutes, so that it cannot outlive a test that was killed.
+cat >"$sandbox/orders-service" <<'EOF'
+#!/bin/bash
+log=$1
+echo "$(date '+%F %T') INFO  [main] Service started, pid $$" >>"$log"
+trap 'echo "$(date "+%F %T") FATAL [main] Worker pool stopped after an unrecoverable error" >>"$log"' USR1
+trap 'exit 0' TERM
+for ((i = 0; i < 1200; i++)); do sleep 0.1; done
+EOF
+
+# systemctl for orders.service alone: it records each call and starts or stops the service.
+cat >"$sandbox/bin/systemctl" <<EOF
+#!/bin/bash
+echo "\$*" >>'$calls'
+[ "\${2:-}" = orders.service ] || exit 1
+stop() {
+  local pid
+  pid=\$(cat '$service_pidfile' 2>/dev/null) || return 0
+  kill "\$pid" 2>/dev/null || true
+  for ((i = 0; i < 100; i++)); do kill -0 "\$pid" 2>/dev/null || break; sleep 0.05; done
+  rm -f '$service_pidfile'
+}
+# Back once the service has logged its start, as systemctl is for a service that reports ready.
+start() {
+  setsid bash '$sandbox/orders-service' '$sandbox/orders.log' </dev/null >/dev/null 2>&1 &
+  local pid=\$!
+  for ((i = 0; i < 100; i++)); do grep -q "pid \$pid\\\$" '$sandbox/orders.log' 2>/dev/null && break; sleep 0.05; done
+  echo "\$pid" >'$service_pidfile'
+}
+case \$1 in
+  start) start ;;
+  stop) stop ;;
+  restart) stop; start ;;
+  *) exit 1 ;;
+esac
+EOF
+chmod +x "$sandbox/bin/quillory" "$sandbox/bin/systemctl"
+
+cleanup_sandbox() {
+  "$sandbox/bin/systemctl" stop orders.service
+  rm -rf "$sandbox"
+}
+trap cleanup_sandbox EXIT
+
+service_pid() {
+  cat "$service_pidfile" 2>/dev/null || true
+}
+
+# Polls COMMAND until it succeeds or SECONDS pass.
+wait_for() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+run_count() {
+  [ -f "$runs" ] && wc -l <"$runs" || echo 0
+}
