@@ -1,5 +1,6 @@
 #include "platform/FileMapping.h"
 
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -94,6 +95,22 @@ TEST(FileMapping, TruncatedFileReadsAsShortZeroLinesInsteadOfKilling) {
     EXPECT_EQ(view[size - 1], '\0');
     EXPECT_EQ(view[(2 << 20) - 2], '\n');
     EXPECT_EQ(view[5000], '\0');
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
+    CloseHandle(file);
+}
+
+TEST(FileMapping, BytesAppendedAfterMappingStayOutOfTheView) {
+    TempDir dir;
+    const std::string name = dir.WriteFile("f", "Started\n");
+    HANDLE file = OpenForReading(name);
+    HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    const char* view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+    ASSERT_NE(view, nullptr);
+    std::FILE* writer = std::fopen(name.c_str(), "ab");
+    std::fputs("Fatal\n", writer);
+    std::fclose(writer);
+    EXPECT_EQ(std::string(view, 14), std::string("Started\n\0\0\0\0\0\0", 14));
     UnmapViewOfFile(view);
     CloseHandle(mapping);
     CloseHandle(file);
