@@ -10,19 +10,10 @@
 
 #include "base/Diagnostics.h"
 #include "base/Error.h"
+#include "tests/support/FixedClock.h"
 #include "tool/QuillorySanityCheck.h"
 
 namespace {
-
-__time64_t now = 0;
-int clockReads = 0;
-
-__time64_t FixedClock(__time64_t* result) {
-    ++clockReads;
-    if (result != nullptr)
-        *result = now;
-    return now;
-}
 
 struct Date {
     std::int64_t year;
@@ -78,15 +69,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     // Mostly dates near ours, where the names are made; now and then any moment at all.
-    now = input.ConsumeBool() ? input.ConsumeIntegralInRange<__time64_t>(0, 8LL << 32)
+    FixedClock::now = input.ConsumeBool() ? input.ConsumeIntegralInRange<__time64_t>(0, 8LL << 32)
                               : input.ConsumeIntegralInRange<__time64_t>(-86400, kLastTime + 86400);
     const std::string original = input.ConsumeRemainingBytesAsString();
 
     std::string expected = original;
     bool formed = true;
     if (original.find('$') != std::string::npos) {
-        const Date date = DateOfDay(now / 86400);
-        formed = now >= 0 && date.year - 1900 <= INT_MAX;
+        const Date date = DateOfDay(FixedClock::now / 86400);
+        formed = FixedClock::now >= 0 && date.year - 1900 <= INT_MAX;
         if (formed) {
             Replace(expected, "$DAY", Format("%02lld", date.day));
             Replace(expected, "$MONTH", Format("%02lld", date.month));
@@ -96,10 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     std::string name = original;
-    clockReads = 0;
+    FixedClock::reads = 0;
     bool raised = false;
     try {
-        ExpandDateMacros(name, FixedClock);
+        ExpandDateMacros(name, FixedClock::Read);
     } catch (const Brix::Error& error) {
         raised = true;
         if (error.GetText() !=
@@ -107,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
     const int expectedReads = original.find('$') != std::string::npos ? 1 : 0;
-    if (raised == formed || name != expected || clockReads != expectedReads)
+    if (raised == formed || name != expected || FixedClock::reads != expectedReads)
         std::abort();
     return 0;
 }

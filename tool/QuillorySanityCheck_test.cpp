@@ -5,29 +5,21 @@
 #include <gtest/gtest.h>
 
 #include "base/Error.h"
+#include "tests/support/FixedClock.h"
 #include "tests/support/TraceCapture.h"
 
 namespace {
-
-__time64_t fixedNow = 0;
-int clockReads = 0;
-__time64_t FixedClock(__time64_t* result) {
-    ++clockReads;
-    if (result != nullptr)
-        *result = fixedNow;
-    return fixedNow;
-}
 
 class DateMacros : public ::testing::Test {
   protected:
     void SetUp() override {
         ::setenv("TZ", "UTC", 1);
         ::tzset();
-        clockReads = 0;
+        FixedClock::reads = 0;
     }
     std::string Expand(std::string name, __time64_t now) {
-        fixedNow = now;
-        ExpandDateMacros(name, FixedClock);
+        FixedClock::now = now;
+        ExpandDateMacros(name, FixedClock::Read);
         return name;
     }
 };
@@ -59,20 +51,20 @@ TEST_F(DateMacros, ExpandFromOneReadingOfTheLocalDate) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Expand(c.name, c.now), c.expected) << c.name;
-    EXPECT_EQ(clockReads, static_cast<int>(std::size(cases)));
+    EXPECT_EQ(FixedClock::reads, static_cast<int>(std::size(cases)));
 }
 
 TEST_F(DateMacros, NameWithoutDollarNeverReadsTheClock) {
     EXPECT_EQ(Expand("/var/log/app.log", kMay26th2011), "/var/log/app.log");
-    EXPECT_EQ(clockReads, 0);
+    EXPECT_EQ(FixedClock::reads, 0);
 }
 
 TEST_F(DateMacros, DateThatCannotBeFormedIsAFailure) {
     TraceCapture capture;
     std::string name = "log_$DAY";
-    fixedNow = static_cast<__time64_t>(1) << 62;
+    FixedClock::now = static_cast<__time64_t>(1) << 62;
     try {
-        ExpandDateMacros(name, FixedClock);
+        ExpandDateMacros(name, FixedClock::Read);
         FAIL() << "no error";
     } catch (const Brix::Error& error) {
         EXPECT_EQ(error.GetText(),
