@@ -1,5 +1,5 @@
 #pragma once
-// Runs the built quillory in a private directory.
+// Runs the built quillory in a private directory, on logs made for the test.
 
 #include <gtest/gtest.h>
 #include <string>
@@ -7,6 +7,25 @@
 
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
+
+// A UTF-16LE file with its mark, from UTF-16 text.
+inline std::string Utf16Log(const std::u16string& text, const std::string& tail = "") {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes + tail;
+}
+
+// A verbose run's output around the scan's own lines, for one error and one ok string.
+inline std::string VerboseRun(const std::string& log, const std::string& scan, int status,
+                              const std::string& error = "Fatal",
+                              const std::string& ok = "Started") {
+    return "Searching for 1 error string(s):\n\t[" + error + "]\nSearching for 1 OK string(s):\n\t[" +
+           ok + "]\nUsing file name \"" + log + "\".\n" + scan + "Done. Return value is " +
+           std::to_string(status) + ".\n";
+}
 
 class Cli : public ::testing::Test {
   protected:

@@ -48,12 +48,6 @@ Verdict Expected(const std::string& bytes, const char* error, const char* ok) {
     return {0, "Processed " + std::to_string(number) + " lines from the bottom of the file.\n"};
 }
 
-std::string VerboseRun(const std::string& log, const std::string& scan, int status) {
-    return "Searching for 1 error string(s):\n\t[aab]\nSearching for 1 OK string(s):\n\t[bba]\n"
-           "Using file name \"" + log + "\".\n" + scan + "Done. Return value is " +
-           std::to_string(status) + ".\n";
-}
-
 } // namespace
 
 TEST_F(Cli, RandomBinaryLogsGetTheVerdictOfTheirLines) {
@@ -71,7 +65,7 @@ TEST_F(Cli, RandomBinaryLogsGetTheVerdictOfTheirLines) {
         const std::string scan =
             size == 0 ? "File \"" + log + "\" is empty.\n\n" : verdict.scan;
         const ProcessResult result = Run({log, "-e", "aab", "-ok", "bba", "-v"});
-        EXPECT_EQ(result.out, VerboseRun(log, scan, verdict.status)) << round;
+        EXPECT_EQ(result.out, VerboseRun(log, scan, verdict.status, "aab", "bba")) << round;
         EXPECT_EQ(result.status, verdict.status) << round;
     }
 }
@@ -82,7 +76,8 @@ TEST_F(Cli, ALineOfTwoHundredMebibytesWithoutALineEnd) {
     EXPECT_EQ(error.out, "");
     EXPECT_EQ(error.status, 1);
     const ProcessResult none = Run({log, "-e", "aab", "-ok", "bba", "-v"});
-    EXPECT_EQ(none.out, VerboseRun(log, "Processed 1 lines from the bottom of the file.\n", 0));
+    EXPECT_EQ(none.out, VerboseRun(log, "Processed 1 lines from the bottom of the file.\n", 0,
+                                   "aab", "bba"));
     EXPECT_EQ(none.status, 0);
 }
 

@@ -4,17 +4,6 @@
 
 #include "tests/cli/CliFixture.h"
 
-namespace {
-
-// The verbose run's lines around the scan's own output.
-std::string Verbose(const std::string& log, const std::string& scan, int result) {
-    return "Searching for 1 error string(s):\n\t[Fatal]\nSearching for 1 OK string(s):\n\t[Started]\n"
-           "Using file name \"" + log + "\".\n" + scan + "Done. Return value is " +
-           std::to_string(result) + ".\n";
-}
-
-} // namespace
-
 struct ScanCase {
     std::string content;
     std::string scan; // the scan's verbose lines
@@ -29,7 +18,7 @@ TEST_P(ScanVerdict, PrintsTheDecidingLineAndTheCount) {
     const ScanCase& c = GetParam();
     const std::string log = Log(c.content);
     const ProcessResult verbose = Run({log, "-e", "Fatal", "-ok", "Started", "-v"});
-    EXPECT_EQ(verbose.out, Verbose(log, c.scan, c.status));
+    EXPECT_EQ(verbose.out, VerboseRun(log, c.scan, c.status));
     EXPECT_EQ(verbose.status, c.status);
     const ProcessResult quiet = Run({log, "-e", "Fatal", "-ok", "Started"});
     EXPECT_EQ(quiet.out, "");
@@ -75,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Cli, EmptyLogSaysSoAndCountsNothing) {
     const std::string log = Log("");
     const ProcessResult result = Run({log, "-e", "Fatal", "-ok", "Started", "-v"});
-    EXPECT_EQ(result.out, Verbose(log, "File \"" + log + "\" is empty.\n\n", 0));
+    EXPECT_EQ(result.out, VerboseRun(log, "File \"" + log + "\" is empty.\n\n", 0));
 }
 
 TEST_F(Cli, EmptyErrorStringMatchesTheBottomLine) {
@@ -112,7 +101,7 @@ TEST_F(Cli, LogsOfSeveralGigabytesAreScannedLikeSmallOnes) {
         const ProcessResult result = Run({log, "-e", "Fatal", "-ok", "Started", "-v"});
         EXPECT_EQ(result.status, 1) << size;
         EXPECT_EQ(result.out,
-                  Verbose(log,
+                  VerboseRun(log,
                           "Matched an error string 1 line(s) from the bottom of the file: [recent Fatal error]\n"
                           "Processed 1 lines from the bottom of the file.\n",
                           1));

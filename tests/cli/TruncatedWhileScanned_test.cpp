@@ -14,13 +14,8 @@ namespace {
 
 constexpr std::size_t kLogSize = std::size_t{64} << 20;
 
-std::string Utf16(const std::string& ascii) {
-    std::string bytes;
-    for (const char c : ascii) {
-        bytes += c;
-        bytes += '\0';
-    }
-    return bytes;
+std::string Encoded(const std::string& ascii, bool utf16) {
+    return utf16 ? Utf16Log(std::u16string(ascii.begin(), ascii.end())) : ascii;
 }
 
 // A top line with the error, then lines that match nothing: a run that is left
@@ -34,7 +29,7 @@ std::string MakeLog(bool utf16) {
     text.reserve(kLogSize);
     while (text.size() + line.size() <= (utf16 ? kLogSize / 2 : kLogSize))
         text += line;
-    return utf16 ? "\xFF\xFE" + Utf16(text) : text;
+    return Encoded(text, utf16);
 }
 
 enum class Cut { ToNothing, ToSomewhere, ToNothingAndWrittenAgain };
@@ -44,8 +39,7 @@ void CutLog(const std::string& log, Cut cut, std::size_t somewhere, bool utf16) 
               0);
     if (cut != Cut::ToNothingAndWrittenAgain)
         return;
-    const std::string fresh = "Started again\nrequest served\n";
-    const std::string bytes = utf16 ? "\xFF\xFE" + Utf16(fresh) : fresh;
+    const std::string bytes = Encoded("Started again\nrequest served\n", utf16);
     std::FILE* file = std::fopen(log.c_str(), "ab");
     ASSERT_NE(file, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), file);

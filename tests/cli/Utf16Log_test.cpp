@@ -2,16 +2,6 @@
 
 namespace {
 
-// A UTF-16LE file with its mark, from UTF-16 text.
-std::string Utf16Log(const std::u16string& text, const std::string& tail = "") {
-    std::string bytes = "\xFF\xFE";
-    for (const char16_t unit : text) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes + tail;
-}
-
 const std::string kMark = "\xEF\xBB\xBF";
 
 std::string Verdict(const std::string& kind, int line, const std::string& text, int processed,
