@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,7 +121,7 @@ TEST_F(Cli, UnreadableFileCannotBeOpened) {
         if (nobody == nullptr || nobody->pw_uid == 0)
             GTEST_SKIP() << "no unprivileged user to run as";
         const std::string copy = dir.Path() + "/quillory";
-        ASSERT_EQ(RunProgram("/bin/cp", {QUILLORY_BINARY, copy}).status, 0);
+        ASSERT_TRUE(std::filesystem::copy_file(QUILLORY_BINARY, copy));
         ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
         arguments.insert(arguments.begin(),
                          {"--reuid=" + std::to_string(nobody->pw_uid),
