@@ -99,8 +99,9 @@ class BottomUpWalk {
     char* MakeRoom(std::size_t needed, std::size_t carry) {
         if (buffer.size() < needed) {
             std::vector<char> larger(needed);
-            std::memcpy(larger.data() + needed - carry, buffer.data() + buffer.size() - carry,
-                        carry);
+            if (carry > 0)
+                std::memcpy(larger.data() + needed - carry, buffer.data() + buffer.size() - carry,
+                            carry);
             buffer.swap(larger);
         }
         return buffer.data() + buffer.size();
