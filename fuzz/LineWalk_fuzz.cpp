@@ -1,6 +1,7 @@
 // The bottom-up walk with the matcher, against a plain model: split at '\n',
 // test with strstr, take the first deciding line from the bottom.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,9 +13,9 @@
 #include "base/Diagnostics.h"
 #include "base/Sentry.h"
 #include "platform/CodePages.h"
+#include "tool/BlockWalk.h"
 #include "tool/LineMatch.h"
 #include "tool/LineWalk.h"
-#include "tool/Utf16Walk.h"
 #include "windows/UnicodeUtils.h"
 
 namespace {
@@ -75,8 +76,7 @@ Verdict Walk(const std::function<int(LineSignal&, long long&)>& walk,
         return 0;
     });
     // The signal answers what its last slot answers.
-    signal.connect(
-        sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errors), std::cref(oks), false));
+    signal.connect(sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errors), std::cref(oks), false));
     long long counter = -1;
     const int result = walk(signal, counter);
     if (counter != handed)
@@ -138,14 +138,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               },
               lines, errors, oks),
           expected);
-    if (isUtf16)
-        Check(Walk(
-                  [&](LineSignal& signal, long long& counter) {
-                      counter = 0;
-                      return WalkUtf16FromBottom(storage.data(), bytes.size() / 2, signal, counter,
-                                                 firstPiece, largestPiece);
-                  },
-                  lines, errors, oks),
-              expected);
+    // Read in blocks of every size, as a file is, the line ends falling anywhere in them.
+    const BlockReader read = [&bytes](std::uint64_t offset, char* into, std::size_t wanted) {
+        const std::size_t got = std::min<std::size_t>(wanted, bytes.size() - offset);
+        std::memcpy(into, bytes.data() + offset, got);
+        return got;
+    };
+    Check(Walk(
+              [&](LineSignal& signal, long long& counter) {
+                  return WalkBlocksFromBottom(read, bytes.size(), signal, counter,
+                                              {firstPiece, largestPiece});
+              },
+              lines, errors, oks),
+          expected);
     return 0;
 }

@@ -1,10 +1,14 @@
 #include "platform/FileMapping.h"
 
-#include <cstdio>
-#include <cstring>
+#include <csignal>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/Handles.h"
 #include "platform/LastError.h"
@@ -17,28 +21,62 @@ HANDLE OpenForReading(const std::string& name) {
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-} // namespace
-
-TEST(CreateFileA, FailsWithTheWindowsReasons) {
-    TempDir dir;
-    const std::string file = dir.WriteFile("f", "x");
-    const struct {
-        std::string name;
-        DWORD error;
-    } cases[] = {
-        {dir.Path() + "/missing", ERROR_FILE_NOT_FOUND},
-        {dir.Path() + "/missing/f", ERROR_PATH_NOT_FOUND},
-        {file + "/below", ERROR_PATH_NOT_FOUND},
-        {dir.Path(), ERROR_ACCESS_DENIED},
-        {"", ERROR_PATH_NOT_FOUND},
-        {std::string(5000, 'n'), ERROR_FILENAME_EXCED_RANGE},
-    };
-    for (const auto& c : cases) {
-        SetLastError(0);
-        EXPECT_EQ(OpenForReading(c.name), INVALID_HANDLE_VALUE) << c.name;
-        EXPECT_EQ(GetLastError(), c.error) << c.name;
+// A mapped view of a file of random bytes, released at the end of the test.
+class MappedFile : public ::testing::Test {
+  protected:
+    void Map(std::size_t size) {
+        std::mt19937 random(99);
+        content.resize(size);
+        for (char& c : content)
+            c = static_cast<char>(random());
+        name = dir.WriteFile("data", content);
+        file = OpenForReading(name);
+        mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+        ASSERT_NE(mapping, nullptr);
+        view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+        ASSERT_NE(view, nullptr);
     }
+    void Unmap() {
+        if (view != nullptr)
+            UnmapViewOfFile(view);
+        view = nullptr;
+        CloseHandle(mapping);
+        CloseHandle(file);
+    }
+    void TearDown() override { Unmap(); }
+    bool ShowsTheFile() const { return std::string(view, content.size()) == content; }
+
+    TempDir dir;
+    std::string content;
+    std::string name;
+    HANDLE file = nullptr;
+    HANDLE mapping = nullptr;
+    const char* view = nullptr;
+};
+
+struct sigaction Handler(int signal) {
+    struct sigaction current {};
+    ::sigaction(signal, nullptr, &current);
+    return current;
 }
+
+void SetHandler(int signal, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    ::sigaction(signal, &action, nullptr);
+}
+
+void ExitWith42(int) {
+    ::_exit(42);
+}
+
+// A dereference of a member through a null pointer, which no sanitizer stops first.
+void WriteNearNull() {
+    volatile std::uintptr_t address = 16;
+    *reinterpret_cast<volatile char*>(address) = 1;
+}
+
+} // namespace
 
 TEST(FileMapping, MapsAndReadsAFile) {
     TempDir dir;
@@ -50,6 +88,7 @@ TEST(FileMapping, MapsAndReadsAFile) {
     const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(std::string(static_cast<const char*>(view), content.size()), content);
+    EXPECT_FALSE(Platform::IsViewDamaged(view));
     EXPECT_TRUE(FlushViewOfFile(view, 0));
     EXPECT_TRUE(UnmapViewOfFile(view));
     EXPECT_FALSE(UnmapViewOfFile(view));
@@ -73,45 +112,91 @@ TEST(FileMapping, RefusesWhatDoesNotFitTheFile) {
     EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID);
     EXPECT_EQ(MapViewOfFile(file, FILE_MAP_READ, 0, 0, 0), nullptr) << "a file is not a mapping";
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
-    EXPECT_EQ(CreateFileMappingA(reinterpret_cast<HANDLE>(0x10), nullptr, PAGE_READONLY, 0, 0,
-                                 nullptr),
-              nullptr);
+    EXPECT_EQ(
+        CreateFileMappingA(reinterpret_cast<HANDLE>(0x10), nullptr, PAGE_READONLY, 0, 0, nullptr),
+        nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     CloseHandle(mapping);
     CloseHandle(file);
 }
 
-TEST(FileMapping, TruncatedFileReadsAsShortZeroLinesInsteadOfKilling) {
-    TempDir dir;
-    const std::size_t size = 3 << 20;
-    const std::string name = dir.WriteFile("f", std::string(size, 'a'));
-    HANDLE file = OpenForReading(name);
-    HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    const char* view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
-    ASSERT_NE(view, nullptr);
-    ASSERT_EQ(::truncate(name.c_str(), 4096), 0);
-    EXPECT_EQ(view[100], 'a');
-    EXPECT_EQ(view[size - 2], '\n') << "each mebibyte of lost bytes ends in a line end";
-    EXPECT_EQ(view[size - 1], '\0');
-    EXPECT_EQ(view[(2 << 20) - 2], '\n');
-    EXPECT_EQ(view[5000], '\0');
-    UnmapViewOfFile(view);
-    CloseHandle(mapping);
-    CloseHandle(file);
+TEST_F(MappedFile, AFileCutShortReadsAsZerosPastTheCutAndMarksTheView) {
+    Map(3 << 20);
+    const std::size_t cut = 5000;
+    ASSERT_EQ(::truncate(name.c_str(), static_cast<off_t>(cut)), 0);
+    EXPECT_EQ(std::string(view, cut), content.substr(0, cut));
+    EXPECT_EQ(std::string(view + 8192, content.size() - 8192),
+              std::string(content.size() - 8192, '\0'));
+    EXPECT_TRUE(Platform::IsViewDamaged(view));
 }
 
-TEST(FileMapping, BytesAppendedAfterMappingStayOutOfTheView) {
+TEST_F(MappedFile, AFileCutToNothingIsReadWithoutASignal) {
+    Map(1 << 20);
+    ASSERT_EQ(::truncate(name.c_str(), 0), 0);
+    EXPECT_EQ(std::string(view, content.size()), std::string(content.size(), '\0'));
+    EXPECT_TRUE(Platform::IsViewDamaged(view));
+}
+
+TEST_F(MappedFile, ThreeThreadsReadOneView) {
+    Map(8 << 20);
+    std::vector<std::thread> readers;
+    bool same[3] = {};
+    for (bool& result : same)
+        readers.emplace_back([this, &result] { result = ShowsTheFile(); });
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_TRUE(same[0] && same[1] && same[2]);
+}
+
+TEST_F(MappedFile, AForkedChildReadsItsParentsView) {
+    Map(4 << 20);
+    EXPECT_EQ(view[100], content[100]) << "the parent has read the view before the fork";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(ShowsTheFile() ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(MappedFile, OtherFaultsTakeTheirNormalCourse) {
+    Map(1 << 16);
+    // The program's own handlers: the defaults here, so that a sanitizer's stay out of it.
+    const auto defaults = [] {
+        SetHandler(SIGSEGV, SIG_DFL);
+        SetHandler(SIGBUS, SIG_DFL);
+    };
+    EXPECT_EXIT((defaults(), ::raise(SIGSEGV)), ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EXIT((defaults(), ::raise(SIGBUS)), ::testing::KilledBySignal(SIGBUS), "");
+    EXPECT_EXIT((defaults(), WriteNearNull()), ::testing::KilledBySignal(SIGSEGV), "");
+    // A handler the program had before the view gets the bus errors that are not the view's.
+    Unmap();
+    EXPECT_EXIT(
+        {
+            SetHandler(SIGBUS, ExitWith42);
+            Map(1 << 16);
+            ::raise(SIGBUS);
+        },
+        ::testing::ExitedWithCode(42), "");
+}
+
+TEST(FileMapping, TheProgramsOwnHandlersAreBackOnceTheLastViewIsGone) {
     TempDir dir;
-    const std::string name = dir.WriteFile("f", "Started\n");
-    HANDLE file = OpenForReading(name);
+    HANDLE file = OpenForReading(dir.WriteFile("f", "bytes"));
     HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    const char* view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
-    ASSERT_NE(view, nullptr);
-    std::FILE* writer = std::fopen(name.c_str(), "ab");
-    std::fputs("Fatal\n", writer);
-    std::fclose(writer);
-    EXPECT_EQ(std::string(view, 14), std::string("Started\n\0\0\0\0\0\0", 14));
-    UnmapViewOfFile(view);
+    const struct sigaction segvBefore = Handler(SIGSEGV);
+    const struct sigaction busBefore = Handler(SIGBUS);
+    const void* first = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    const void* second = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    EXPECT_NE(Handler(SIGBUS).sa_sigaction, busBefore.sa_sigaction) << "the guard is in place";
+    EXPECT_EQ(Handler(SIGSEGV).sa_sigaction, segvBefore.sa_sigaction) << "no other handler";
+    UnmapViewOfFile(first);
+    EXPECT_NE(Handler(SIGBUS).sa_sigaction, busBefore.sa_sigaction) << "a view is still live";
+    UnmapViewOfFile(second);
+    EXPECT_EQ(Handler(SIGBUS).sa_sigaction, busBefore.sa_sigaction);
+    EXPECT_EQ(Handler(SIGSEGV).sa_sigaction, segvBefore.sa_sigaction);
     CloseHandle(mapping);
     CloseHandle(file);
 }

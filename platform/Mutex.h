@@ -3,7 +3,7 @@
 // owner ends without releasing it is abandoned: the next wait gets it with
 // WAIT_ABANDONED.
 
-#include "platform/FileMapping.h"
+#include "platform/FileRead.h"
 #include "platform/Types.h"
 
 #define WAIT_OBJECT_0 0x00000000U

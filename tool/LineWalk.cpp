@@ -3,68 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tool/Utf16Walk.h"
-
-namespace {
-
-// The nearest line end at or below `last`, searched a window at a time: a tool
-// that checks the whole range a search is given (as sanitizers do) would
-// otherwise make a long walk cost the square of its length.
-const char* FindLineEnd(const char* text, const char* last) {
-    constexpr std::size_t kWindow = std::size_t{64} << 10;
-    for (const char* high = last + 1; high > text;) {
-        const std::size_t length = std::min(static_cast<std::size_t>(high - text), kWindow);
-        if (const void* found = memrchr(high - length, '\n', length))
-            return static_cast<const char*>(found);
-        high -= length;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-int WalkPieceFromBottom(const char* text, std::size_t size, bool isTop, LineSignal& signal,
-                        long long& lineCounter, std::string& line) {
-    if (size == 0)
-        return 0;
-    const char* end = text + size - 1;
-    if (*end == '\n') {
-        if (end == text) {
-            if (isTop)
-                return 0;
-            line.clear();
-            return signal.emit(&line, ++lineCounter);
-        }
-        --end;
-    }
-    for (;;) {
-        const char* lineEnd = FindLineEnd(text, end);
-        const char* start = lineEnd != nullptr ? lineEnd + 1 : text;
-        line.assign(start, static_cast<std::size_t>(end + 1 - start));
-        if (const int result = signal.emit(&line, ++lineCounter))
-            return result;
-        if (lineEnd == nullptr)
-            return 0;
-        if (lineEnd == text) {
-            // The line above starts the piece and is empty.
-            if (isTop)
-                return 0;
-            line.clear();
-            return signal.emit(&line, ++lineCounter);
-        }
-        end = lineEnd - 1;
-    }
-}
+#include "tool/BlockWalk.h"
 
 int WalkLinesFromBottom(const char* text, std::uint64_t size, LineSignal& signal,
                         long long& lineCounter) {
     lineCounter = 0;
-    if (size == 0 || text == nullptr || text[0] == '\0')
+    if (text == nullptr)
         return 0;
-    if (size >= 2 && text[0] == '\xFF' && text[1] == '\xFE')
-        return WalkUtf16FromBottom(reinterpret_cast<const WCHAR*>(text), size / 2, signal,
-                                   lineCounter);
-    std::string line;
-    return WalkPieceFromBottom(text, static_cast<std::size_t>(size), true, signal, lineCounter,
-                               line);
+    const BlockReader read = [text, size](std::uint64_t offset, char* bytes, std::size_t wanted) {
+        const std::size_t got =
+            offset >= size
+                ? 0
+                : static_cast<std::size_t>(std::min<std::uint64_t>(wanted, size - offset));
+        std::memcpy(bytes, text + offset, got);
+        return got;
+    };
+    return WalkBlocksFromBottom(read, size, signal, lineCounter);
 }

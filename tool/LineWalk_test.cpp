@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "tool/PieceWalk.h"
+
 namespace {
 
 using Lines = std::vector<std::pair<std::string, long long>>;

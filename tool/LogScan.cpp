@@ -1,17 +1,38 @@
 #include "tool/LogScan.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <new>
 
 #include "base/Diagnostics.h"
 #include "base/Error.h"
+#include "platform/FileRead.h"
 #include "platform/LastError.h"
+#include "tool/BlockWalk.h"
 #include "tool/LineMatch.h"
-#include "tool/LineWalk.h"
-#include "tool/MemMapFile.h"
 #include "windows/Files.h"
+#include "windows/HandleSentry.h"
 #include "windows/WindowsUtils2.h"
+
+namespace {
+
+// Reads at an offset through the handle; fewer bytes only at the end of the file.
+std::size_t ReadAt(HANDLE file, std::uint64_t offset, char* bytes, std::size_t wanted) {
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(offset);
+    where.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    const auto asked = static_cast<DWORD>(std::min<std::size_t>(wanted, DWORD{1} << 30));
+    DWORD got = 0;
+    if (ReadFile(file, bytes, asked, &got, &where))
+        return got;
+    if (GetLastError() == ERROR_HANDLE_EOF)
+        return 0;
+    throw Brix::Error("Unable to open/read the file: " + Windows::GetLastErrorText(true), false, 0,
+                      0);
+}
+
+} // namespace
 
 int ScanLogFromBottom(const std::string& fileName, const std::vector<std::string>& errorStrings,
                       const std::vector<std::string>& okStrings, bool verbose) {
@@ -24,15 +45,14 @@ int ScanLogFromBottom(const std::string& fileName, const std::vector<std::string
         return 0;
     }
 
-    CMemMapFile mmf;
-    // The view covers exactly the bytes measured, so the walk can never pass its end.
-    if (!mmf.OpenAndMap(fileName.c_str(), 0, static_cast<std::uint64_t>(size)))
+    // Delete sharing too: a check must never make its writer's rotation fail.
+    HANDLE file = CreateFileA(fileName.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
         throw Brix::Error("Unable to open the file: " + Windows::GetLastErrorText(true), false, 0,
                           0);
-    const char* view = mmf.LockView();
-    if (view == nullptr)
-        throw Brix::Error("Unable to open/read the file: " + Windows::GetLastErrorText(true), false,
-                          0, 0);
+    Windows::HandleSentry fileSentry(file);
 
     LineSignal signal;
     signal.connect(sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errorStrings),
@@ -40,7 +60,12 @@ int ScanLogFromBottom(const std::string& fileName, const std::vector<std::string
     long long lineCounter = 0;
     int result = 0;
     try {
-        result = WalkLinesFromBottom(view, static_cast<std::uint64_t>(size), signal, lineCounter);
+        // Only the bytes measured are walked: lines appended since belong to the next check.
+        result = WalkBlocksFromBottom(
+            [file](std::uint64_t offset, char* bytes, std::size_t wanted) {
+                return ReadAt(file, offset, bytes, wanted);
+            },
+            static_cast<std::uint64_t>(size), signal, lineCounter);
     } catch (const std::bad_alloc&) {
         throw Brix::Error("Unable to open/read the file: " +
                               Windows::GetSystemErrorText(ERROR_NOT_ENOUGH_MEMORY, true),
@@ -48,7 +73,5 @@ int ScanLogFromBottom(const std::string& fileName, const std::vector<std::string
     }
     if (verbose)
         std::printf("Processed %lld lines from the bottom of the file.\n", lineCounter);
-    VERIFY(mmf.Close());
-    mmf.ReleaseAll();
     return result;
 }

@@ -19,10 +19,9 @@ bool CMemMapFile::OpenAndMap(const char* fileName, std::uint64_t offset, std::ui
     m_hFileMapping = CreateFileMappingA(m_hFile, nullptr, PAGE_READONLY, 0, 0, nullptr);
     if (m_hFileMapping == nullptr)
         return fail();
-    m_pView = static_cast<const char*>(MapViewOfFile(m_hFileMapping, FILE_MAP_READ,
-                                                     static_cast<DWORD>(offset >> 32),
-                                                     static_cast<DWORD>(offset),
-                                                     static_cast<SIZE_T>(length)));
+    m_pView = static_cast<const char*>(
+        MapViewOfFile(m_hFileMapping, FILE_MAP_READ, static_cast<DWORD>(offset >> 32),
+                      static_cast<DWORD>(offset), static_cast<SIZE_T>(length)));
     if (m_pView == nullptr)
         return fail();
     m_hGuardMutex = CreateMutexA(nullptr, FALSE, nullptr);
@@ -39,7 +38,17 @@ const char* CMemMapFile::LockView() {
     return WaitForSingleObject(m_hGuardMutex, INFINITE) == WAIT_OBJECT_0 ? m_pView : nullptr;
 }
 
-bool CMemMapFile::Close() { return ReleaseMutex(m_hGuardMutex) != FALSE; }
+bool CMemMapFile::Close() {
+    if (ReleaseMutex(m_hGuardMutex) == FALSE)
+        return false;
+    // Bytes that left the file while it was mapped were read as zeros: the caller
+    // must not trust what it read.
+    if (m_pView != nullptr && Platform::IsViewDamaged(m_pView)) {
+        SetLastError(ERROR_FILE_INVALID);
+        return false;
+    }
+    return true;
+}
 
 void CMemMapFile::ReleaseAll() {
     if (m_hGuardMutex != nullptr) {

@@ -17,7 +17,8 @@ class CMemMapFile {
     bool OpenAndMap(const char* fileName, std::uint64_t offset, std::uint64_t length);
     // Waits for the guard mutex and returns the view, or null.
     const char* LockView();
-    // Gives back the guard mutex taken by LockView.
+    // Gives back the guard mutex taken by LockView. False, with ERROR_FILE_INVALID, also
+    // when the file was cut short under the view and bytes past the cut read as zeros.
     bool Close();
     // Releases whatever is held; harmless when called again.
     void ReleaseAll();

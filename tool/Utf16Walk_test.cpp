@@ -1,11 +1,15 @@
 #include "tool/Utf16Walk.h"
 
+#include <cstring>
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
 
 #include "base/Sentry.h"
+#include "tool/BlockWalk.h"
+#include "tool/LineWalk.h"
 #include "windows/UnicodeUtils.h"
 
 namespace {
@@ -154,35 +158,39 @@ std::u16string RandomText(std::mt19937& random, std::size_t longLine) {
 
 } // namespace
 
-TEST(Utf16Walk, PiecesGiveWhatTheWholeConversionGives) {
+TEST(Utf16Walk, BlocksGiveWhatTheWholeConversionGives) {
     std::mt19937 random(3);
     for (int round = 0; round < 300; ++round) {
         const std::u16string text = RandomText(random, 40);
         const long long stopAt = random() % 4 == 0 ? static_cast<long long>(random() % 20) : 0;
         const Walked expected = WalkWholeConversion(text, stopAt);
-        const std::pair<std::size_t, std::size_t> pieceSizes[] = {{1, 1}, {2, 2},   {3, 3},
-                                                                  {5, 5}, {17, 17}, {1, 64}};
-        for (const auto& pieces : pieceSizes) {
-            const std::size_t first = pieces.first;
-            const std::size_t largest = pieces.second;
+        const std::string file = Utf16File(text.substr(1));
+        const BlockReader read = [&file](std::uint64_t offset, char* bytes, std::size_t wanted) {
+            const std::size_t got = std::min<std::size_t>(wanted, file.size() - offset);
+            std::memcpy(bytes, file.data() + offset, got);
+            return got;
+        };
+        // Blocks in bytes, odd ones too: a block may end inside a code unit.
+        const BlockSizes blockSizes[] = {{1, 1},   {2, 2},  {3, 3},  {5, 5},
+                                         {17, 17}, {1, 64}, {6, 130}};
+        for (const BlockSizes sizes : blockSizes) {
             const Walked walked = Record(
                 [&](LineSignal& signal, long long& counter) {
-                    return WalkUtf16FromBottom(text.data(), text.size(), signal, counter, first,
-                                               largest);
+                    return WalkBlocksFromBottom(read, file.size(), signal, counter, sizes);
                 },
                 stopAt);
             ASSERT_EQ(walked, expected)
-                << "round " << round << ", pieces " << first << "-" << largest;
+                << "round " << round << ", blocks " << sizes.first << "-" << sizes.largest;
         }
         const std::string tail = round % 2 == 0 ? "" : "\x0A";
         ASSERT_EQ(WalkFile(Utf16File(text.substr(1), tail), stopAt), expected) << "round " << round;
     }
 }
 
-TEST(Utf16Walk, LinesLongerThanAPieceAreWhole) {
+TEST(Utf16Walk, LinesLongerThanTheLargestBlockAreWhole) {
     std::mt19937 random(5);
     for (int round = 0; round < 3; ++round) {
-        const std::u16string text = RandomText(random, kLargestPieceUnits + 7);
+        const std::u16string text = RandomText(random, (BlockSizes{}.largest / 2) + 7);
         EXPECT_EQ(WalkFile(Utf16File(text.substr(1))), WalkWholeConversion(text, 0));
     }
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/AfxThread.h"
-#include "platform/FileMapping.h"
+#include "platform/FileRead.h"
 #include "platform/MessageQueue.h"
 #include "platform/ProcessIds.h"
 #include "tests/support/CaseName.h"

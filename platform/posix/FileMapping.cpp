@@ -3,20 +3,15 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/LastError.h"
-#include "platform/posix/KernelObject.h"
-#include "platform/posix/WindowedView.h"
+#include "platform/posix/FileObject.h"
+#include "platform/posix/GuardedViews.h"
 
 namespace {
-
-struct FileObject : Platform::KernelObject {
-    explicit FileObject(int fd) : fd(fd) {}
-    ~FileObject() override { ::close(fd); }
-    int fd;
-};
 
 struct MappingObject : Platform::KernelObject {
     MappingObject(int fd, std::uint64_t size) : fd(fd), size(size) {}
@@ -25,44 +20,16 @@ struct MappingObject : Platform::KernelObject {
     std::uint64_t size;
 };
 
-std::uintptr_t PageSize() {
-    static const std::uintptr_t size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+std::uint64_t PageSize() {
+    static const auto size = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     return size;
 }
 
 } // namespace
 
-HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
-                   LPSECURITY_ATTRIBUTES /*security*/, DWORD creationDisposition,
-                   DWORD /*flagsAndAttributes*/, HANDLE templateFile) {
-    if (fileName == nullptr || desiredAccess != GENERIC_READ ||
-        creationDisposition != OPEN_EXISTING || templateFile != nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_HANDLE_VALUE;
-    }
-    if (*fileName == '\0') {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return INVALID_HANDLE_VALUE;
-    }
-    // Non-blocking, so that a FIFO given as the log cannot hang the open.
-    const int fd = ::open(fileName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        Platform::SetLastErrorForPath(errno, fileName);
-        return INVALID_HANDLE_VALUE;
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-        const int error = S_ISDIR(status.st_mode) ? EACCES : errno;
-        ::close(fd);
-        Platform::SetLastErrorFromErrno(error);
-        return INVALID_HANDLE_VALUE;
-    }
-    return Platform::RegisterHandle(new FileObject(fd));
-}
-
 HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES /*security*/, DWORD protect,
                           DWORD maximumSizeHigh, DWORD maximumSizeLow, LPCSTR name) {
-    FileObject* object = Platform::LookUpHandle<FileObject>(file);
+    auto* object = Platform::LookUpHandle<Platform::FileObject>(file);
     if (object == nullptr)
         return nullptr;
     if (protect != PAGE_READONLY || name != nullptr) {
@@ -99,7 +66,7 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES /*security*/, DWORD
 
 LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow,
                      SIZE_T bytesToMap) {
-    MappingObject* object = Platform::LookUpHandle<MappingObject>(mapping);
+    auto* object = Platform::LookUpHandle<MappingObject>(mapping);
     if (object == nullptr)
         return nullptr;
     const std::uint64_t offset = (std::uint64_t{offsetHigh} << 32) | offsetLow;
@@ -112,16 +79,29 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWOR
         SetLastError(ERROR_FILE_INVALID);
         return nullptr;
     }
-    const std::size_t length = bytesToMap != 0 ? bytesToMap : object->size - offset;
-    void* view = Platform::MapWindowedView(object->fd, offset, length);
-    if (view == nullptr)
+    const std::uint64_t length = bytesToMap != 0 ? bytesToMap : object->size - offset;
+    if (length > SIZE_MAX) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    void* view = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_SHARED,
+                        object->fd, static_cast<off_t>(offset));
+    if (view == MAP_FAILED) {
         Platform::SetLastErrorFromErrno(errno);
+        return nullptr;
+    }
+    if (!Platform::AddGuardedView(view, static_cast<std::size_t>(length))) {
+        const int error = errno;
+        ::munmap(view, static_cast<std::size_t>(length));
+        Platform::SetLastErrorFromErrno(error);
+        return nullptr;
+    }
     return view;
 }
 
 BOOL FlushViewOfFile(LPCVOID baseAddress, SIZE_T /*bytesToFlush*/) {
     // Views are read-only: there is never anything to write back.
-    if (!Platform::IsWindowedView(baseAddress)) {
+    if (!Platform::IsGuardedView(baseAddress)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -129,9 +109,15 @@ BOOL FlushViewOfFile(LPCVOID baseAddress, SIZE_T /*bytesToFlush*/) {
 }
 
 BOOL UnmapViewOfFile(LPCVOID baseAddress) {
-    if (!Platform::UnmapWindowedView(baseAddress)) {
+    const std::size_t length = Platform::RemoveGuardedView(baseAddress);
+    if (length == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    ::munmap(const_cast<void*>(baseAddress), length);
     return TRUE;
+}
+
+bool Platform::IsViewDamaged(LPCVOID baseAddress) {
+    return IsGuardedViewDamaged(baseAddress);
 }

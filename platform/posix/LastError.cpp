@@ -10,9 +10,13 @@ namespace {
 thread_local DWORD lastError = ERROR_SUCCESS;
 }
 
-DWORD GetLastError() { return lastError; }
+DWORD GetLastError() {
+    return lastError;
+}
 
-void SetLastError(DWORD code) { lastError = code; }
+void SetLastError(DWORD code) {
+    lastError = code;
+}
 
 DWORD Platform::ErrnoToWinError(int error) {
     switch (error) {
@@ -51,6 +55,26 @@ DWORD Platform::ErrnoToWinError(int error) {
         return ERROR_ARITHMETIC_OVERFLOW;
     case EIO:
         return ERROR_IO_DEVICE;
+    case ENXIO:
+    case ENODEV:
+        return ERROR_NOT_READY;
+    case ESPIPE:
+        return ERROR_SEEK;
+    case ETIMEDOUT:
+        return ERROR_SEM_TIMEOUT;
+    case ESTALE:
+        return ERROR_NETNAME_DELETED;
+    case ENOLINK:
+    case ECONNRESET:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case EREMOTEIO:
+        return ERROR_UNEXP_NET_ERR;
+    case EUCLEAN:
+    case EBADMSG:
+        return ERROR_FILE_CORRUPT;
     case ELOOP:
         return ERROR_CANT_RESOLVE_FILENAME;
     default:
@@ -58,7 +82,9 @@ DWORD Platform::ErrnoToWinError(int error) {
     }
 }
 
-void Platform::SetLastErrorFromErrno(int error) { SetLastError(ErrnoToWinError(error)); }
+void Platform::SetLastErrorFromErrno(int error) {
+    SetLastError(ErrnoToWinError(error));
+}
 
 void Platform::SetLastErrorForPath(int error, const char* path) {
     if (error == ENOENT && path != nullptr) {

@@ -1,6 +1,6 @@
 // Writers truncate their logs (logrotate's copytruncate) at any moment, also
 // while the check reads them. Whenever that happens, the run must still end
-// with a verdict or the program's own failure message.
+// with a verdict on the lines that were read, and never with a signal.
 
 #include <chrono>
 #include <cstdio>
@@ -48,10 +48,7 @@ void CutLog(const std::string& log, Cut cut, std::size_t somewhere, bool utf16) 
 
 } // namespace
 
-TEST_F(Cli, LogsCutWhileScannedEndInAVerdictOrAClearFailure) {
-    const std::string changed =
-        "Unable to open the file: The file was changed by another program and is no longer "
-        "valid.\n\n";
+TEST_F(Cli, LogsCutWhileScannedEndInAVerdict) {
     std::mt19937 random(7);
     for (const bool utf16 : {false, true}) {
         const std::string content = MakeLog(utf16);
@@ -74,12 +71,8 @@ TEST_F(Cli, LogsCutWhileScannedEndInAVerdictOrAClearFailure) {
                                      std::to_string(round) + ", cut after " +
                                      std::to_string(std::chrono::duration<double>(delay).count()) +
                                      " s to " + std::to_string(somewhere);
-            if (result.status == 255) {
-                EXPECT_EQ(result.out, changed) << what;
-            } else {
-                EXPECT_TRUE(result.status == 0 || result.status == 1) << what << ": " << result.status;
-                EXPECT_EQ(result.out, "") << what;
-            }
+            EXPECT_TRUE(result.status == 0 || result.status == 1) << what << ": " << result.status;
+            EXPECT_EQ(result.out, "") << what;
         }
     }
 }

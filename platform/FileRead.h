@@ -1,0 +1,33 @@
+#pragma once
+// Files opened for reading, and reads at a position of the caller's choosing.
+
+#include "platform/FileSystem.h"
+#include "platform/Types.h"
+
+#define GENERIC_READ 0x80000000U
+#define FILE_SHARE_READ 0x00000001U
+#define FILE_SHARE_WRITE 0x00000002U
+#define FILE_SHARE_DELETE 0x00000004U
+#define OPEN_EXISTING 3U
+
+struct SECURITY_ATTRIBUTES;
+typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
+typedef DWORD* LPDWORD;
+
+// Where a read starts: the byte offset split into its low and high 32 bits.
+struct OVERLAPPED {
+    std::uintptr_t Internal;
+    std::uintptr_t InternalHigh;
+    DWORD Offset;
+    DWORD OffsetHigh;
+    HANDLE hEvent;
+};
+typedef OVERLAPPED* LPOVERLAPPED;
+
+HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
+                   LPSECURITY_ATTRIBUTES security, DWORD creationDisposition,
+                   DWORD flagsAndAttributes, HANDLE templateFile);
+// Reads up to `toRead` bytes from the offset in `overlapped`, which must be given. Fewer
+// bytes come back only at the end of the file; an offset at or past the end fails with
+// ERROR_HANDLE_EOF.
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped);

@@ -1,0 +1,81 @@
+#include "platform/FileRead.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+#include "platform/Handles.h"
+#include "platform/LastError.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+HANDLE OpenForReading(const std::string& name) {
+    return CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+OVERLAPPED At(std::uint64_t offset) {
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(offset);
+    where.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return where;
+}
+
+} // namespace
+
+TEST(CreateFileA, FailsWithTheWindowsReasons) {
+    TempDir dir;
+    const std::string file = dir.WriteFile("f", "x");
+    const struct {
+        std::string name;
+        DWORD error;
+    } cases[] = {
+        {dir.Path() + "/missing", ERROR_FILE_NOT_FOUND},
+        {dir.Path() + "/missing/f", ERROR_PATH_NOT_FOUND},
+        {file + "/below", ERROR_PATH_NOT_FOUND},
+        {dir.Path(), ERROR_ACCESS_DENIED},
+        {"", ERROR_PATH_NOT_FOUND},
+        {std::string(5000, 'n'), ERROR_FILENAME_EXCED_RANGE},
+    };
+    for (const auto& c : cases) {
+        SetLastError(0);
+        EXPECT_EQ(OpenForReading(c.name), INVALID_HANDLE_VALUE) << c.name;
+        EXPECT_EQ(GetLastError(), c.error) << c.name;
+    }
+}
+
+TEST(ReadFile, ReadsAtTheGivenOffsetAndStopsAtTheEnd) {
+    TempDir dir;
+    HANDLE file = OpenForReading(dir.WriteFile("f", "0123456789"));
+    ASSERT_TRUE(IsValidHandle(file));
+    const struct {
+        std::uint64_t offset;
+        DWORD wanted;
+        BOOL ok;
+        std::string bytes;
+        DWORD error;
+    } cases[] = {
+        {0, 4, TRUE, "0123", 0},
+        {6, 4, TRUE, "6789", 0},
+        {8, 10, TRUE, "89", 0},
+        {10, 1, FALSE, "", ERROR_HANDLE_EOF},
+        {std::uint64_t{1} << 32, 1, FALSE, "", ERROR_HANDLE_EOF},
+    };
+    for (const auto& c : cases) {
+        std::string bytes(c.wanted, '?');
+        DWORD read = 99;
+        OVERLAPPED where = At(c.offset);
+        SetLastError(0);
+        EXPECT_EQ(ReadFile(file, bytes.data(), c.wanted, &read, &where), c.ok) << c.offset;
+        EXPECT_EQ(bytes.substr(0, read), c.bytes) << c.offset;
+        EXPECT_EQ(GetLastError(), c.error) << c.offset;
+    }
+    DWORD read = 0;
+    char byte = 0;
+    EXPECT_FALSE(ReadFile(file, &byte, 1, &read, nullptr)) << "reads always say where";
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    CloseHandle(file);
+    OVERLAPPED where = At(0);
+    EXPECT_FALSE(ReadFile(file, &byte, 1, &read, &where));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}

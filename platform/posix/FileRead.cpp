@@ -1,0 +1,62 @@
+#include "platform/FileRead.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "platform/LastError.h"
+#include "platform/posix/FileDescriptor.h"
+#include "platform/posix/FileObject.h"
+
+HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
+                   LPSECURITY_ATTRIBUTES /*security*/, DWORD creationDisposition,
+                   DWORD /*flagsAndAttributes*/, HANDLE templateFile) {
+    if (fileName == nullptr || desiredAccess != GENERIC_READ ||
+        creationDisposition != OPEN_EXISTING || templateFile != nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (*fileName == '\0') {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    // Non-blocking, so that a FIFO given as the log cannot hang the open.
+    const int fd = ::open(fileName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        Platform::SetLastErrorForPath(errno, fileName);
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+        const int error = S_ISDIR(status.st_mode) ? EACCES : errno;
+        ::close(fd);
+        Platform::SetLastErrorFromErrno(error);
+        return INVALID_HANDLE_VALUE;
+    }
+    return Platform::RegisterHandle(new Platform::FileObject(fd));
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped) {
+    Platform::FileObject* object = Platform::LookUpHandle<Platform::FileObject>(file);
+    if (object == nullptr)
+        return FALSE;
+    if (buffer == nullptr || read == nullptr || overlapped == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *read = 0;
+    const std::uint64_t offset = (std::uint64_t{overlapped->OffsetHigh} << 32) | overlapped->Offset;
+    errno = 0;
+    const std::size_t got =
+        Platform::ReadFully(object->fd, offset, static_cast<char*>(buffer), toRead);
+    if (got < toRead && errno != 0) {
+        Platform::SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    if (got == 0 && toRead != 0) {
+        SetLastError(ERROR_HANDLE_EOF);
+        return FALSE;
+    }
+    *read = static_cast<DWORD>(got);
+    return TRUE;
+}

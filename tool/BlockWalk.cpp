@@ -1,0 +1,177 @@
+#include "tool/BlockWalk.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/ByteSearch.h"
+#include "platform/Types.h"
+#include "tool/PieceWalk.h"
+#include "tool/Utf16Walk.h"
+
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+// Reads the whole range; false when the text ends before it does.
+bool ReadWhole(const BlockReader& read, std::uint64_t offset, char* bytes, std::size_t wanted) {
+    for (std::size_t got = 0; got < wanted;) {
+        const std::size_t more = read(offset + got, bytes + got, wanted - got);
+        if (more == 0)
+            return false;
+        got += more;
+    }
+    return true;
+}
+
+// Blocks are read just below the bytes carried over from the block below: the
+// start of a line that the block below could not finish, with its line end.
+// Together they make one piece of whole lines, without copying the block.
+class BottomUpWalk {
+  public:
+    BottomUpWalk(const BlockReader& read, bool utf16, LineSignal& signal, long long& lineCounter,
+                 BlockSizes sizes)
+        : read(read), unit(utf16 ? 2 : 1), signal(signal), lineCounter(lineCounter),
+          first(std::max(unit, sizes.first & ~(unit - 1))),
+          largest(std::max(first, sizes.largest & ~(unit - 1))) {}
+
+    int Walk(std::uint64_t top) {
+        std::size_t carry = 0;
+        std::size_t block = first;
+        while (top > 0) {
+            const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(block, top));
+            char* const end = MakeRoom(carry + wanted, carry);
+            char* const bytes = end - carry - wanted;
+            if (!ReadWhole(read, top - wanted, bytes, wanted))
+                return 0;
+            top -= wanted;
+            block = std::min(2 * block, largest);
+            const std::size_t lineEnd = FirstLineEnd(bytes, wanted);
+            if (lineEnd == kNone) {
+                carry += wanted;
+                if (carry > largest && top > 0) {
+                    int result = 0;
+                    if (!WalkLongLine(top, carry, result) || result != 0)
+                        return result;
+                    carry = 0;
+                }
+                continue;
+            }
+            const char* const piece = bytes + lineEnd + unit;
+            if (const int result = WalkPiece(piece, static_cast<std::size_t>(end - piece), false))
+                return result;
+            carry = lineEnd + unit;
+            std::memmove(end - carry, bytes, carry);
+        }
+        return WalkPiece(buffer.data() + buffer.size() - carry, carry, true);
+    }
+
+  private:
+    bool IsLineEnd(const char* at) const { return at[0] == '\n' && (unit == 1 || at[1] == '\0'); }
+
+    // Where the first line end among the bytes starts, or kNone.
+    std::size_t FirstLineEnd(const char* bytes, std::size_t size) const {
+        for (std::size_t at = 0; at < size;) {
+            const void* found = std::memchr(bytes + at, '\n', size - at);
+            if (found == nullptr)
+                return kNone;
+            at = static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
+            if (at % unit == 0 && IsLineEnd(bytes + at))
+                return at;
+            ++at;
+        }
+        return kNone;
+    }
+
+    std::size_t LastLineEnd(const char* bytes, std::size_t size) const {
+        if (unit == 1) {
+            const char* found = Platform::FindLastByte(bytes, '\n', size);
+            return found == nullptr ? kNone : static_cast<std::size_t>(found - bytes);
+        }
+        for (std::size_t at = size; at >= unit; at -= unit)
+            if (IsLineEnd(bytes + at - unit))
+                return at - unit;
+        return kNone;
+    }
+
+    // The end of a buffer that holds `needed` bytes, with the carried bytes at its end.
+    char* MakeRoom(std::size_t needed, std::size_t carry) {
+        if (buffer.size() < needed) {
+            std::vector<char> larger(needed);
+            if (carry > 0)
+                std::memcpy(larger.data() + needed - carry, buffer.data() + buffer.size() - carry,
+                            carry);
+            buffer.swap(larger);
+        }
+        return buffer.data() + buffer.size();
+    }
+
+    int WalkPiece(const char* bytes, std::size_t size, bool isTop) {
+        if (unit == 1)
+            return WalkPieceFromBottom(bytes, size, isTop, signal, lineCounter, line);
+        return WalkUtf16PieceFromBottom(reinterpret_cast<const WCHAR*>(bytes), size / 2, isTop,
+                                        signal, lineCounter, line);
+    }
+
+    // A line longer than the largest block, whose last `carry` bytes start at `top`:
+    // its start is searched for upwards, then the line is read once, whole. False when the
+    // text was cut before the line could be read.
+    bool WalkLongLine(std::uint64_t& top, std::size_t carry, int& result) {
+        const std::uint64_t end = top + carry;
+        const bool closed = IsLineEnd(buffer.data() + buffer.size() - unit);
+        std::uint64_t start = top;
+        while (start > 0) {
+            const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(largest, start));
+            if (!ReadWhole(read, start - wanted, buffer.data(), wanted))
+                return false;
+            const std::size_t lineEnd = LastLineEnd(buffer.data(), wanted);
+            start -= wanted;
+            if (lineEnd != kNone) {
+                start += lineEnd + unit;
+                break;
+            }
+        }
+        if (unit == 1) {
+            line.resize(static_cast<std::size_t>(end - start) - (closed ? 1 : 0));
+            if (!ReadWhole(read, start, line.data(), line.size()))
+                return false;
+            result = signal.emit(&line, ++lineCounter);
+        } else {
+            std::string bytes(static_cast<std::size_t>(end - start), '\0');
+            if (!ReadWhole(read, start, bytes.data(), bytes.size()))
+                return false;
+            result = WalkPiece(bytes.data(), bytes.size(), start == 0);
+        }
+        top = start;
+        return true;
+    }
+
+    const BlockReader& read;
+    const std::size_t unit;
+    LineSignal& signal;
+    long long& lineCounter;
+    const std::size_t first;
+    const std::size_t largest;
+    std::vector<char> buffer;
+    std::string line;
+};
+
+} // namespace
+
+int WalkBlocksFromBottom(const BlockReader& read, std::uint64_t size, LineSignal& signal,
+                         long long& lineCounter, BlockSizes sizes) {
+    lineCounter = 0;
+    if (size == 0)
+        return 0;
+    // The first bytes decide how the text is read; a text cut to nothing has no lines.
+    char head[2] = {};
+    const std::size_t headSize = size >= 2 ? 2 : 1;
+    if (!ReadWhole(read, 0, head, headSize) || head[0] == '\0')
+        return 0;
+    const bool utf16 = headSize == 2 && head[0] == '\xFF' && head[1] == '\xFE';
+    // An odd last byte of UTF-16 text is no code unit.
+    if (utf16)
+        size &= ~std::uint64_t{1};
+    return BottomUpWalk(read, utf16, signal, lineCounter, sizes).Walk(size);
+}
