@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# cmake --install and the Debian package hold the program and its manual page and nothing else,
-# the package names libsigc++ among its dependencies, and the packaged program runs.
+# cmake --install and the Debian package hold the program, its manual page and its documents and
+# nothing else; the package is clean to lintian even when built under a strict umask, names
+# libsigc++ among its dependencies, and the packaged program runs.
 set -euo pipefail
 build=$1
 log=$2
@@ -13,7 +14,11 @@ fail() {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 expected_files="./bin/quillory
-./share/man/man1/quillory.1"
+./share/doc/quillory/README.md
+./share/doc/quillory/changelog.gz
+./share/doc/quillory/copyright
+./share/doc/quillory/supervisors.md
+./share/man/man1/quillory.1.gz"
 
 "$cmake" --install "$build" --prefix "$work/stage" >/dev/null
 files=$(cd "$work/stage" && find . ! -type d | sort)
@@ -24,7 +29,9 @@ status=0
 
 command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null ||
   { echo "dpkg-deb or dpkg-shlibdeps is missing"; exit 77; }
-(cd "$build" && "$cpack" -G DEB -B "$work/package") >"$work/cpack.out" 2>&1 ||
+command -v lintian >/dev/null || { echo "lintian is not installed"; exit 77; }
+# A umask that would leave the package's directories unreadable to all but root.
+(cd "$build" && umask 077 && "$cpack" -G DEB -B "$work/package") >"$work/cpack.out" 2>&1 ||
   fail "cpack -G DEB: $(cat "$work/cpack.out")"
 deb=$(echo "$work"/package/*.deb)
 [ -f "$deb" ] || fail "cpack made no package"
@@ -33,9 +40,17 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libsigc++-2\.0-0v5' <<<"$depends" || fail "the package depends on: $depends"
 
-# Stripping must keep the version block that the usage screen shows.
+status=0
+tags=$(lintian --fail-on error,warning "$deb" 2>"$work/lintian.err") || status=$?
+[ "$status" = 0 ] && [ -z "$tags" ] || fail "lintian (status $status): $tags $(cat "$work/lintian.err")"
+
+# Stripping must keep the version block that the usage screen shows, and the changelog's latest
+# entry is this version.
 dpkg-deb -x "$deb" "$work/root"
 version=$(dpkg-deb -f "$deb" Version)
 usage=$("$work/root/usr/bin/quillory" || true)
 grep -qF "Version:          $version (" <<<"$usage" || fail "the packaged program shows no version $version"
-echo "installed and packaged: $(basename "$deb")"
+gzip -dc "$work/root/usr/share/doc/quillory/changelog.gz" >"$work/changelog"
+latest=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+[ "$latest" = "$version" ] || fail "the changelog's latest entry is $latest, the package is $version"
+echo "installed and packaged: $(basename "$deb"), clean to lintian"

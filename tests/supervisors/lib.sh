@@ -1,24 +1,8 @@
 # Shared by the supervisor recipe tests: the recipes as docs/supervisors.md gives them, a
 # sandbox, a stand-in for systemctl and a small service for it to start and stop.
 # The caller sets QUILLORY (the built program) and RECIPES (docs/supervisors.md).
-set -euo pipefail
-: "${QUILLORY:?}" "${RECIPES:?}"
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# The fenced block that follows "<!-- recipe: NAME -->".
-recipe() {
-  local text
-  text=$(awk -v marker="<!-- recipe: $1 -->" '
-    $0 == marker { found = 1; next }
-    found && /^```/ { if (inside) exit; inside = 1; next }
-    inside { print }' "$RECIPES")
-  [ -n "$text" ] || fail "no recipe '$1' in $RECIPES"
-  printf '%s\n' "$text"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/recipes.sh"
+: "${QUILLORY:?}"
 
 # The recipe's paths, pointed into the sandbox.
 in_sandbox() {
