@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "base/Diagnostics.h"
 #include "base/Sentry.h"
 #include "platform/CodePages.h"
 #include "tool/BlockWalk.h"
@@ -97,11 +96,6 @@ std::vector<std::string> Strings(FuzzedDataProvider& input) {
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Brix::SetTraceSink(nullptr);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);

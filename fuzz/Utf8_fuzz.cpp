@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "base/Diagnostics.h"
 #include "base/Error.h"
 #include "platform/CodePages.h"
 #include "platform/LastError.h"
@@ -177,11 +176,6 @@ void CheckDecode(const std::string& bytes) {
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Brix::SetTraceSink(nullptr);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
