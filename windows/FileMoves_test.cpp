@@ -13,7 +13,7 @@
 
 namespace {
 
-enum class Name { Null, Empty, Missing, File, FullDirectory, InMissingDirectory };
+enum class Name { Null, Empty, Missing, File, FullDirectory, InMissingDirectory, Refused };
 
 // Makes what the kind of name stands for and returns the name, or null.
 std::optional<std::string> Make(const TempDir& dir, Name kind, const std::string& label) {
@@ -33,6 +33,9 @@ std::optional<std::string> Make(const TempDir& dir, Name kind, const std::string
         return path;
     case Name::InMissingDirectory:
         return path + "/nowhere/" + label;
+    case Name::Refused:
+        // sysfs refuses new files even to root.
+        return "/sys/quillory-test-" + label;
     }
     return std::nullopt;
 }
@@ -117,6 +120,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, RenameFailure,
                                                       Name::File,
                                                       false,
                                                       {"File or path not found", true, ENOENT},
+                                                      ""},
+                                           RenameCase{"a destination directory that refuses it",
+                                                      Name::Refused,
+                                                      Name::File,
+                                                      false,
+                                                      {"Access denied", true, EACCES},
                                                       ""}),
                          [](const auto& info) { return CaseName(info.param.title); });
 
