@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -16,12 +17,15 @@ class FileQueries : public ::testing::Test {
 };
 
 TEST_F(FileQueries, FileExistsForFilesAndDirectories) {
+    const std::string large = dir.WriteFile("large.log", "");
+    std::filesystem::resize_file(large, 3LL << 30);
     TraceCapture capture;
     const struct {
         std::string name;
         bool exists;
     } cases[] = {
         {file, true},
+        {large, true},
         {dir.Path(), true},
         {dir.Path() + "/", true},
         {dir.Path() + "///", true},
