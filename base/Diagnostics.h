@@ -2,10 +2,12 @@
 // Trace messages, assertion and verify reports. They never stop or change the
 // program: every report goes to the trace sink and nowhere else.
 
+#include "platform/FormatCheck.h"
+
 namespace Brix {
 
 // Formats at most 4095 characters and hands them to the sink; never throws.
-void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Trace(const char* format, ...) PLATFORM_PRINTF_FORMAT(1, 2);
 void AssertFailed(const char* expression, const char* file, int line);
 void VerifyFailed(const char* expression, const char* file, int line);
 
