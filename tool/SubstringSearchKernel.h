@@ -2,8 +2,10 @@
 // The window loop of FindStringKinds, for one vector width. Each including file
 // instantiates it for the width its compile options allow.
 
+#include <cstddef>
+
 #include "platform/ProcessorFeatures.h"
-#include "tool/SubstringSearch.h"
+#include "tool/SearchString.h"
 
 namespace {
 
