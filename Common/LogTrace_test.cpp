@@ -1,20 +1,17 @@
 #include "Common/LogTrace.h"
 
 #include <climits>
-#include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <memory>
 #include <regex>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "base/Diagnostics.h"
 #include "platform/ProcessIds.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/FileAlias.h"
 #include "tests/support/FileText.h"
 #include "tests/support/LineRules.h"
 #include "tests/support/TempDir.h"
@@ -187,12 +184,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Limit,
                          [](const auto& info) { return CaseName(info.param.title); });
 
 TEST_F(LogTraceFile, AFailedCutDropsOnlyThatRecord) {
-    // /proc/self/fd/N reads and appends through to the log, but nothing can be
-    // made beside it, so the cut copy cannot take the log's place.
-    const int fd = ::open(log.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    const std::string name = "/proc/self/fd/" + std::to_string(fd);
-    LogTrace::StartLoggingIfNecessary(name.c_str(), 1);
+    // The cut copy cannot take the alias's place.
+    const FileAlias alias(log);
+    ASSERT_NE(alias.Name(), "");
+    LogTrace::StartLoggingIfNecessary(alias.Name().c_str(), 1);
     Replace(Lines(150));
     TRACE("dropped\n");
     EXPECT_EQ(ReadFile(log), Lines(150));
@@ -200,7 +195,6 @@ TEST_F(LogTraceFile, AFailedCutDropsOnlyThatRecord) {
 
     LogTrace::SetMaxLogFileSize(0);
     TRACE("kept\n");
-    ::close(fd);
     const std::string text = ReadFile(log);
     EXPECT_EQ(text.rfind(Lines(150), 0), 0U);
     EXPECT_NE(text.find("kept\n"), std::string::npos);
@@ -208,7 +202,7 @@ TEST_F(LogTraceFile, AFailedCutDropsOnlyThatRecord) {
 
 TEST_F(LogTraceFile, ALogThatDisappearsIsMadeAgainWithoutABanner) {
     Start();
-    ::unlink(log.c_str());
+    std::filesystem::remove(log);
     TRACE("again\n");
     const std::string text = ReadFile(log);
     const std::vector<std::string> lines = LineRules::LinesFromTop(text);
@@ -266,12 +260,7 @@ namespace {
 // Stamps are read in UTC here, whatever the machine's zone.
 class LogTraceStamp : public ::testing::Test {
   protected:
-    LogTraceStamp() { ::tzset(); }
-    ~LogTraceStamp() override {
-        zone.reset();
-        ::tzset();
-    }
-    std::unique_ptr<ScopedEnv> zone = std::make_unique<ScopedEnv>("TZ", "UTC0");
+    ScopedTimeZone zone{"UTC0"};
 };
 
 } // namespace

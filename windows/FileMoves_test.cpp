@@ -1,8 +1,7 @@
 #include <cerrno>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "tests/support/CaseName.h"
 #include "tests/support/FileText.h"
@@ -28,7 +27,7 @@ std::optional<std::string> Make(const TempDir& dir, Name kind, const std::string
     case Name::File:
         return dir.WriteFile(label, label + " bytes");
     case Name::FullDirectory:
-        ::mkdir(path.c_str(), 0700);
+        std::filesystem::create_directory(path);
         dir.WriteFile(label + "/inside", "");
         return path;
     case Name::InMissingDirectory:
@@ -139,7 +138,7 @@ TEST(RenameFile, MovesToAFreeNameOrReplacesWhenAsked) {
     const std::string old = dir.WriteFile("old", "old");
     RenameFile(old.c_str(), moved.c_str(), true);
     EXPECT_EQ(ReadFile(old), "new");
-    EXPECT_NE(::access(moved.c_str(), F_OK), 0);
+    EXPECT_FALSE(std::filesystem::exists(moved));
 }
 
 struct RemoveCase {
@@ -168,7 +167,7 @@ TEST_P(RemoveFileCase, RemovesOrRaises) {
     }
     EXPECT_EQ(trace.Text().find(Expression("name")) != std::string::npos, c.reported);
     if (c.name == Name::File) {
-        EXPECT_NE(::access(name->c_str(), F_OK), 0);
+        EXPECT_FALSE(std::filesystem::exists(*name));
     }
 }
 
