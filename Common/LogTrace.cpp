@@ -138,10 +138,15 @@ std::string LogTrace::TimeStamp(const struct __timeb64& now) {
 }
 
 void LogTrace::SetLogFileName(const char* fileName) {
-    // Under the log mutex, so that no record is written to half a name.
-    Windows::SingleLock lock(&LogMutex(), true, false);
-    LogFileName() = fileName != nullptr ? fileName : "";
-    loggingOn.store(!LogFileName().empty(), std::memory_order_release);
+    {
+        // Under the log mutex, so that no record is written to half a name.
+        Windows::SingleLock lock(&LogMutex(), true, false);
+        LogFileName() = fileName != nullptr ? fileName : "";
+        loggingOn.store(!LogFileName().empty(), std::memory_order_release);
+    }
+    // Reports go nowhere until there is a file to write them to.
+    if (fileName != nullptr && *fileName != '\0')
+        Brix::SetTraceSink(&Write);
 }
 
 void LogTrace::SetMaxLogFileSize(int maxSizeKB) {

@@ -27,7 +27,8 @@ std::string TimeStamp();
 // The same for a given clock reading.
 std::string TimeStamp(const struct __timeb64& now);
 
-// An empty name turns the sink off.
+// A name makes Write the sink of every trace message and report; an empty
+// name turns the sink off.
 void SetLogFileName(const char* fileName);
 // Kilobytes; 0 or less means no limit, and a limit too large for the 32-bit
 // file size is held just below it, so the log always stays measurable.

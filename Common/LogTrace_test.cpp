@@ -1,21 +1,19 @@
 #include "Common/LogTrace.h"
 
 #include <climits>
-#include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <memory>
 #include <regex>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "base/Diagnostics.h"
 #include "platform/ProcessIds.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/FileAlias.h"
 #include "tests/support/FileText.h"
+#include "tests/support/LineRules.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
 
@@ -23,17 +21,6 @@ namespace {
 
 // A stamp, the ids and the rest of one record, up to its line end.
 const std::regex kRecord(R"((\d\d/\d\d/\d\d \d\d:\d\d:\d\d\.\d{3}) \[( *\d+)/( *\d+)\] (.*))");
-
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    if (start < text.size())
-        lines.push_back(text.substr(start));
-    return lines;
-}
 
 // Each test logs into its own file; the sink is off again after it.
 class LogTraceFile : public ::testing::Test {
@@ -62,7 +49,7 @@ TEST_F(LogTraceFile, StartsOnlyForAFileThatExists) {
     EXPECT_FALSE(std::filesystem::exists(missing));
 
     Start();
-    const std::vector<std::string> lines = SplitLines(ReadFile(log));
+    const std::vector<std::string> lines = LineRules::LinesFromTop(ReadFile(log));
     ASSERT_EQ(lines.size(), 3U);
     std::smatch record;
     ASSERT_TRUE(std::regex_match(lines[0], record, kRecord)) << lines[0];
@@ -93,7 +80,7 @@ TEST_F(LogTraceFile, ARecordIsStampIdsAndTheMessageAsTraced) {
     TRACE("FileExists: Error accessing [%s] - [%s]\n", "x", "y");
     ASSERT_FAILED("No file name!");
     VERIFY(1 + 1 == 3);
-    const std::vector<std::string> lines = SplitLines(ReadFile(log));
+    const std::vector<std::string> lines = LineRules::LinesFromTop(ReadFile(log));
     ASSERT_EQ(lines.size(), 5U);
     std::smatch record;
     ASSERT_TRUE(std::regex_match(lines[0], record, kRecord)) << lines[0];
@@ -113,7 +100,7 @@ TEST_F(LogTraceFile, IdsAreRightAlignedInFourPlaces) {
     Replace("");
     TRACE("x\n");
     std::smatch record;
-    const std::string line = SplitLines(ReadFile(log)).at(0);
+    const std::string line = LineRules::LinesFromTop(ReadFile(log)).at(0);
     ASSERT_TRUE(std::regex_match(line, record, kRecord));
     for (const std::string& id : {record[2].str(), record[3].str()}) {
         const std::string digits = id.substr(id.find_first_not_of(' '));
@@ -127,7 +114,7 @@ TEST_F(LogTraceFile, AMessageWithoutALineEndRunsIntoTheNextRecord) {
     const std::string longest(4095, 'a');
     TRACE("%s", (longest + "cut").c_str());
     TRACE("next\n");
-    const std::vector<std::string> lines = SplitLines(ReadFile(log));
+    const std::vector<std::string> lines = LineRules::LinesFromTop(ReadFile(log));
     ASSERT_EQ(lines.size(), 1U);
     std::smatch record;
     ASSERT_TRUE(std::regex_match(lines[0], record, kRecord));
@@ -160,7 +147,7 @@ TEST_F(LogTraceFile, ALogPastItsLimitIsCutToItsNewestLinesBeforeTheRecord) {
     const std::string kept = Lines(150).substr(580);
     ASSERT_EQ(text.substr(0, kept.size()), kept);
     std::smatch record;
-    const std::vector<std::string> appended = SplitLines(text.substr(kept.size()));
+    const std::vector<std::string> appended = LineRules::LinesFromTop(text.substr(kept.size()));
     ASSERT_EQ(text.back(), '\n');
     ASSERT_EQ(appended.size(), 1U);
     ASSERT_TRUE(std::regex_match(appended[0], record, kRecord)) << appended[0];
@@ -197,12 +184,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Limit,
                          [](const auto& info) { return CaseName(info.param.title); });
 
 TEST_F(LogTraceFile, AFailedCutDropsOnlyThatRecord) {
-    // /proc/self/fd/N reads and appends through to the log, but nothing can be
-    // made beside it, so the cut copy cannot take the log's place.
-    const int fd = ::open(log.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    const std::string name = "/proc/self/fd/" + std::to_string(fd);
-    LogTrace::StartLoggingIfNecessary(name.c_str(), 1);
+    // The cut copy cannot take the alias's place.
+    const FileAlias alias(log);
+    ASSERT_NE(alias.Name(), "");
+    LogTrace::StartLoggingIfNecessary(alias.Name().c_str(), 1);
     Replace(Lines(150));
     TRACE("dropped\n");
     EXPECT_EQ(ReadFile(log), Lines(150));
@@ -210,7 +195,6 @@ TEST_F(LogTraceFile, AFailedCutDropsOnlyThatRecord) {
 
     LogTrace::SetMaxLogFileSize(0);
     TRACE("kept\n");
-    ::close(fd);
     const std::string text = ReadFile(log);
     EXPECT_EQ(text.rfind(Lines(150), 0), 0U);
     EXPECT_NE(text.find("kept\n"), std::string::npos);
@@ -218,10 +202,10 @@ TEST_F(LogTraceFile, AFailedCutDropsOnlyThatRecord) {
 
 TEST_F(LogTraceFile, ALogThatDisappearsIsMadeAgainWithoutABanner) {
     Start();
-    ::unlink(log.c_str());
+    std::filesystem::remove(log);
     TRACE("again\n");
     const std::string text = ReadFile(log);
-    const std::vector<std::string> lines = SplitLines(text);
+    const std::vector<std::string> lines = LineRules::LinesFromTop(text);
     ASSERT_EQ(lines.size(), 1U) << text;
     std::smatch record;
     ASSERT_TRUE(std::regex_match(lines[0], record, kRecord)) << text;
@@ -241,7 +225,7 @@ TEST_F(LogTraceThreads, RecordsFromManyThreadsStayWholeWhileTheLogIsCut) {
         });
     for (std::thread& thread : threads)
         thread.join();
-    const std::vector<std::string> lines = SplitLines(ReadFile(log));
+    const std::vector<std::string> lines = LineRules::LinesFromTop(ReadFile(log));
     ASSERT_FALSE(lines.empty());
     const std::regex message(R"(worker (\d+) message \d+)");
     // A writer that had to wait for another first records how it waited.
@@ -276,12 +260,7 @@ namespace {
 // Stamps are read in UTC here, whatever the machine's zone.
 class LogTraceStamp : public ::testing::Test {
   protected:
-    LogTraceStamp() { ::tzset(); }
-    ~LogTraceStamp() override {
-        zone.reset();
-        ::tzset();
-    }
-    std::unique_ptr<ScopedEnv> zone = std::make_unique<ScopedEnv>("TZ", "UTC0");
+    ScopedTimeZone zone{"UTC0"};
 };
 
 } // namespace

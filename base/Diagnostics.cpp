@@ -4,13 +4,13 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "Common/LogTrace.h"
 #include "base/Error.h"
 
 namespace Brix {
 
 namespace {
-std::atomic<TraceSink> currentSink{&LogTrace::Write};
+// Null, so messages are dropped, until the trace log file starts logging.
+std::atomic<TraceSink> currentSink{nullptr};
 }
 
 TraceSink SetTraceSink(TraceSink sink) { return currentSink.exchange(sink); }

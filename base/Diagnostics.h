@@ -2,15 +2,18 @@
 // Trace messages, assertion and verify reports. They never stop or change the
 // program: every report goes to the trace sink and nowhere else.
 
+#include "platform/FormatCheck.h"
+
 namespace Brix {
 
 // Formats at most 4095 characters and hands them to the sink; never throws.
-void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Trace(const char* format, ...) PLATFORM_PRINTF_FORMAT(1, 2);
 void AssertFailed(const char* expression, const char* file, int line);
 void VerifyFailed(const char* expression, const char* file, int line);
 
-// Where formatted messages go: the trace log file (LogTrace::Write) unless
-// replaced; null drops them. Returns the previous sink.
+// Where formatted messages go; null drops them, and is what a process starts
+// with. The trace log file installs its writer when it starts logging.
+// Returns the previous sink.
 using TraceSink = void (*)(const char* text, int length);
 TraceSink SetTraceSink(TraceSink sink);
 

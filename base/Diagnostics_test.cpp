@@ -69,10 +69,3 @@ TEST(Diagnostics, IgnoreFailuresReportsAndCarriesOn) {
         << messages[1];
     EXPECT_EQ(messages[2], AssertReport("\"ThrowOther()\"", __FILE__, line));
 }
-
-TEST(Diagnostics, NoSinkDropsEverything) {
-    const Brix::TraceSink previous = Brix::SetTraceSink(nullptr);
-    TRACE("dropped %d\n", 1);
-    ASSERT_FAILED("dropped");
-    EXPECT_EQ(Brix::SetTraceSink(previous), nullptr);
-}

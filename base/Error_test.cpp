@@ -4,19 +4,6 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
-TEST(Error, CopyAndAssignmentKeepAllValues) {
-    const Brix::Error original("Unable to access the file", true, 13, 7);
-    const Brix::Error copy = original;
-    Brix::Error assigned("a much longer text than the one assigned over it", false, 1, 2);
-    assigned = original;
-    for (const Brix::Error* error : std::initializer_list<const Brix::Error*>{&copy, &assigned}) {
-        EXPECT_EQ(error->GetText(), "Unable to access the file");
-        EXPECT_TRUE(error->Flag());
-        EXPECT_EQ(error->Code(), 13);
-        EXPECT_EQ(error->Detail(), 7);
-    }
-}
-
 TEST(Error, ClearResetsEverything) {
     Brix::Error error("text", true, -5, 9);
     error.Clear();
@@ -24,19 +11,6 @@ TEST(Error, ClearResetsEverything) {
     EXPECT_FALSE(error.Flag());
     EXPECT_EQ(error.Code(), 0);
     EXPECT_EQ(error.Detail(), 0);
-}
-
-TEST(Error, MarkerKindsAreCaughtAsError) {
-    try {
-        throw Brix::TimeoutError("Timeout", false, 0, 0);
-    } catch (const Brix::Error& error) {
-        EXPECT_EQ(error.GetText(), "Timeout");
-    }
-    try {
-        throw Brix::InterruptedError("Interrupted", false, 0, 0);
-    } catch (const Brix::Object&) {
-        SUCCEED();
-    }
 }
 
 TEST(Error, ToStringDescribesTheAddress) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "base/Diagnostics.h"
 #include "base/Error.h"
 #include "platform/Crt.h"
 #include "tool/QuillorySanityCheck.h"
@@ -65,7 +64,6 @@ Parsed Expect(const std::vector<std::string>& arguments) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Brix::SetTraceSink(nullptr);
     // Ignored parameters are echoed under -v; the fuzzer reports on standard error.
     if (std::freopen("/dev/null", "w", stdout) == nullptr)
         std::abort();

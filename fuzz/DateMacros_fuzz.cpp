@@ -8,7 +8,6 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <string>
 
-#include "base/Diagnostics.h"
 #include "base/Error.h"
 #include "tests/support/FixedClock.h"
 #include "tool/QuillorySanityCheck.h"
@@ -60,7 +59,6 @@ constexpr __time64_t kLastTime = 67768036191676799;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Brix::SetTraceSink(nullptr);
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     return 0;

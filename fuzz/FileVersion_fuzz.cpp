@@ -7,7 +7,6 @@
 #include <string>
 
 #include "Contrib/FileVersion/FileVersion.h"
-#include "base/Diagnostics.h"
 
 namespace {
 
@@ -115,11 +114,6 @@ int ExpectedComparison(const std::string& first, const std::string& second) {
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Brix::SetTraceSink(nullptr);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

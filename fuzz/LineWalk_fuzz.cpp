@@ -1,5 +1,5 @@
-// The bottom-up walk with the matcher, against a plain model: split at '\n',
-// test with strstr, take the first deciding line from the bottom.
+// The bottom-up walk with the matcher, against the reference model of the line
+// rules.
 
 #include <algorithm>
 #include <cstdint>
@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "base/Diagnostics.h"
-#include "base/Sentry.h"
-#include "platform/CodePages.h"
+#include "tests/support/LineRules.h"
 #include "tool/BlockWalk.h"
 #include "tool/LineMatch.h"
 #include "tool/LineWalk.h"
-#include "windows/UnicodeUtils.h"
 
 namespace {
 
@@ -24,44 +21,6 @@ struct Verdict {
     int result;
     long long line;
 };
-
-// Bottom line first.
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    if (text.empty() || text[0] == '\0')
-        return lines;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    if (text.back() == '\n')
-        lines.pop_back();
-    if (text[0] == '\n')
-        lines.erase(lines.begin());
-    return {lines.rbegin(), lines.rend()};
-}
-
-bool Contains(const std::string& line, const std::vector<std::string>& strings) {
-    for (const std::string& wanted : strings)
-        if (std::strstr(line.c_str(), wanted.c_str()) != nullptr)
-            return true;
-    return false;
-}
-
-Verdict Expect(const std::vector<std::string>& lines, const std::vector<std::string>& errors,
-               const std::vector<std::string>& oks) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const auto number = static_cast<long long>(i + 1);
-        if (Contains(lines[i], errors))
-            return {1, number};
-        if (Contains(lines[i], oks))
-            return {2, number};
-    }
-    return {0, static_cast<long long>(lines.size())};
-}
 
 // Runs a walk with the matcher as the one deciding slot, checking each line it hands on.
 Verdict Walk(const std::function<int(LineSignal&, long long&)>& walk,
@@ -98,11 +57,6 @@ std::vector<std::string> Strings(FuzzedDataProvider& input) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Brix::SetTraceSink(nullptr);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     const bool utf16 = input.ConsumeBool();
@@ -117,20 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<WCHAR> storage(bytes.size() / 2 + 1);
     std::memcpy(storage.data(), bytes.data(), bytes.size());
     const char* text = reinterpret_cast<const char*>(storage.data());
-    const bool isUtf16 = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
 
-    std::string converted = bytes;
-    if (isUtf16) {
-        ArrayMemorySentry<char> buffer;
-        int length = 0;
-        UnicodeToMBStr(CP_UTF8, &buffer.Resource(), &length, storage.data(),
-                       static_cast<int>(bytes.size() / 2));
-        if (buffer.Resource() == nullptr)
-            std::abort();
-        converted.assign(buffer.Resource(), static_cast<std::size_t>(length));
-    }
-    const std::vector<std::string> lines = SplitLines(converted);
-    const Verdict expected = Expect(lines, errors, oks);
+    const std::vector<std::string> lines = LineRules::LinesFromBottom(bytes);
+    const LineRules::Decision decision = LineRules::DecideFromBottom(lines, errors, oks);
+    const Verdict expected{decision.result, decision.lines};
 
     Check(Walk(
               [&](LineSignal& signal, long long& counter) {

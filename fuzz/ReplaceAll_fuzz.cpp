@@ -5,13 +5,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <string>
 
-#include "base/Diagnostics.h"
 #include "windows/Utils.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Brix::SetTraceSink(nullptr);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);

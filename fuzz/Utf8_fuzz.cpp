@@ -1,5 +1,6 @@
-// UTF-16 <-> UTF-8 against a plain encoder and decoder. The input is read both
-// ways: as UTF-16LE code units and as UTF-8 bytes.
+// UTF-16 <-> UTF-8 against a plain encoder and decoder, and the layer's test for
+// well-formed UTF-8. The input is read both ways: as UTF-16LE code units and as
+// UTF-8 bytes.
 
 #include <cstdint>
 #include <cstdlib>
@@ -7,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "base/Diagnostics.h"
 #include "base/Error.h"
 #include "platform/CodePages.h"
 #include "platform/LastError.h"
+#include "platform/posix/Utf8.h"
 #include "windows/UnicodeUtils.h"
 
 namespace {
@@ -77,8 +78,9 @@ constexpr Form kForms[] = {
 };
 
 // Each maximal start of a well-formed sequence that breaks off, and each byte
-// that starts none, becomes one U+FFFD.
-std::u16string DecodeReference(const std::string& bytes) {
+// that starts none, becomes one U+FFFD; wellFormed tells whether there was any.
+std::u16string DecodeReference(const std::string& bytes, bool& wellFormed) {
+    wellFormed = true;
     std::u16string out;
     for (std::size_t i = 0; i < bytes.size();) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
@@ -87,6 +89,7 @@ std::u16string DecodeReference(const std::string& bytes) {
             if (lead >= candidate.leadLow && lead <= candidate.leadHigh)
                 form = &candidate;
         if (form == nullptr) {
+            wellFormed = false;
             out += static_cast<char16_t>(kReplacement);
             ++i;
             continue;
@@ -102,6 +105,7 @@ std::u16string DecodeReference(const std::string& bytes) {
         }
         i += static_cast<std::size_t>(taken);
         if (taken < form->length) {
+            wellFormed = false;
             out += static_cast<char16_t>(kReplacement);
         } else if (c < 0x10000) {
             out += static_cast<char16_t>(c);
@@ -151,7 +155,9 @@ void CheckEncode(const std::u16string& units) {
 }
 
 void CheckDecode(const std::string& bytes) {
-    const std::u16string expected = DecodeReference(bytes);
+    bool wellFormed = true;
+    const std::u16string expected = DecodeReference(bytes, wellFormed);
+    Require(Platform::IsWellFormedUtf8(bytes.data(), bytes.size()) == wellFormed);
     const int length = static_cast<int>(bytes.size());
     Require(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), length, nullptr, 0) ==
             static_cast<int>(expected.size()));
@@ -177,11 +183,6 @@ void CheckDecode(const std::string& bytes) {
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Brix::SetTraceSink(nullptr);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)

@@ -1,12 +1,12 @@
 #include "tool/LineWalk.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/LineRules.h"
 #include "tool/PieceWalk.h"
 
 namespace {
@@ -71,13 +71,8 @@ TEST(LineWalk, LongLinesWhoseEndsFallAnywhere) {
         for (const std::string& text :
              {"top\n" + longLine + "\nbottom\n", longLine + "\n\n", "\n" + longLine}) {
             Lines expected;
-            std::size_t start = text[0] == '\n' ? 1 : 0;
-            for (std::size_t end; start < text.size(); start = end + 1) {
-                end = std::min(text.find('\n', start), text.size());
-                expected.insert(expected.begin(), {text.substr(start, end - start), 0});
-            }
-            for (std::size_t i = 0; i < expected.size(); ++i)
-                expected[i].second = static_cast<long long>(i) + 1;
+            for (const std::string& line : LineRules::LinesFromBottom(text))
+                expected.emplace_back(line, static_cast<long long>(expected.size()) + 1);
             EXPECT_EQ(Walk(text), expected) << length;
         }
     }

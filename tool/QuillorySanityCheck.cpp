@@ -10,13 +10,25 @@
 #include "windows/Files.h"
 #include "windows/Utils.h"
 
+namespace {
+
+// The value after the option at i, which i moves to; a missing one fails with `missing`.
+const char* OptionValue(int& i, const char* missing) {
+    if (i + 1 == __argc) {
+        ASSERT_FAILED("Invalid/unrecognized command line!");
+        throw Brix::Error(missing, false, 0, 0);
+    }
+    return __argv[++i];
+}
+
+} // namespace
+
 void ParseCommandLine(std::string& fileName, std::vector<std::string>& errorStrings,
                       std::vector<std::string>& okStrings, bool& verbose) {
     if (__argc < 4)
         throw Brix::Error("Too few arguments", false, 0, 0);
     for (int i = 1; i < __argc; ++i) {
         const char* token = __argv[i];
-        const bool last = i + 1 == __argc;
         if (token[0] != '-') {
             if (fileName.empty()) {
                 fileName = token;
@@ -24,18 +36,10 @@ void ParseCommandLine(std::string& fileName, std::vector<std::string>& errorStri
             }
             ASSERT_FAILED("Already have a file name!");
         } else if (_stricmp(token, "-e") == 0) {
-            if (last) {
-                ASSERT_FAILED("Invalid/unrecognized command line!");
-                throw Brix::Error("Missing error string", false, 0, 0);
-            }
-            errorStrings.emplace_back(__argv[++i]);
+            errorStrings.emplace_back(OptionValue(i, "Missing error string"));
             continue;
         } else if (_stricmp(token, "-ok") == 0) {
-            if (last) {
-                ASSERT_FAILED("Invalid/unrecognized command line!");
-                throw Brix::Error("Missing ok string", false, 0, 0);
-            }
-            okStrings.emplace_back(__argv[++i]);
+            okStrings.emplace_back(OptionValue(i, "Missing ok string"));
             continue;
         } else if (_stricmp(token, "-v") == 0) {
             verbose = true;

@@ -1,10 +1,9 @@
 #include "tool/QuillorySanityCheck.h"
 
-#include <cstdlib>
-#include <ctime>
 #include <gtest/gtest.h>
 
 #include "base/Error.h"
+#include "tests/support/FileText.h"
 #include "tests/support/FixedClock.h"
 #include "tests/support/TraceCapture.h"
 
@@ -12,16 +11,13 @@ namespace {
 
 class DateMacros : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ::setenv("TZ", "UTC", 1);
-        ::tzset();
-        FixedClock::reads = 0;
-    }
+    void SetUp() override { FixedClock::reads = 0; }
     std::string Expand(std::string name, __time64_t now) {
         FixedClock::now = now;
         ExpandDateMacros(name, FixedClock::Read);
         return name;
     }
+    ScopedTimeZone utc{"UTC"};
 };
 
 constexpr __time64_t kMay26th2011 = 1306411200;  // 12:00 UTC

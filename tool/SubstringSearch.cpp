@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include "platform/ProcessorFeatures.h"
 #include "tool/SubstringSearchKernel.h"
 
 unsigned FindStringKindsAvx2(const char* text, std::size_t size, const SearchString* strings,
@@ -32,7 +33,7 @@ unsigned FindInShortText(const char* text, const SearchString* strings, std::siz
     return kinds;
 }
 
-const bool hasAvx2 = __builtin_cpu_supports("avx2");
+const bool hasAvx2 = IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE) != FALSE;
 
 } // namespace
 

@@ -4,15 +4,7 @@
 
 #include <cstddef>
 
-// A zero-terminated string of at least two bytes, and a flag that tells what
-// finding it means.
-struct SearchString {
-    const char* text;
-    unsigned kind;
-};
-
-// At most this many strings are looked for in one pass.
-constexpr std::size_t kMaxStringsPerPass = 8;
+#include "tool/SearchString.h"
 
 // The kinds of the strings that occur in `text`, or-ed together. The text ends
 // at its first zero byte or after `size` bytes, and text[size] must be

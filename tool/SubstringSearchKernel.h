@@ -2,7 +2,10 @@
 // The window loop of FindStringKinds, for one vector width. Each including file
 // instantiates it for the width its compile options allow.
 
-#include "tool/SubstringSearch.h"
+#include <cstddef>
+
+#include "platform/ProcessorFeatures.h"
+#include "tool/SearchString.h"
 
 namespace {
 
@@ -33,7 +36,6 @@ unsigned FindInWindows(const char* text, std::size_t size, const SearchString* s
                        unsigned decisive) {
     typename Vector::Bytes firsts[Count];
     typename Vector::Bytes seconds[Count];
-#pragma GCC unroll 8
     for (std::size_t i = 0; i < Count; ++i) {
         firsts[i] = Vector::Splat(strings[i].text[0]);
         seconds[i] = Vector::Splat(strings[i].text[1]);
@@ -47,16 +49,14 @@ unsigned FindInWindows(const char* text, std::size_t size, const SearchString* s
         const auto here = Vector::Load(text + at);
         const auto next = Vector::Load(text + at + 1);
         auto pairs = Vector::Pairs(here, firsts[0], next, seconds[0]);
-#pragma GCC unroll 8
         for (std::size_t i = 1; i < Count; ++i)
             pairs = Vector::Or(pairs, Vector::Pairs(here, firsts[i], next, seconds[i]));
         unsigned mask = Vector::Mask(pairs);
         const unsigned zeros = Vector::ZeroMask(here);
         if (zeros != 0)
             mask &= zeros - 1; // no string starts at or after the zero byte
-        for (; mask != 0; mask &= mask - 1) {
-            kinds |= KindsAt(text, at + static_cast<std::size_t>(__builtin_ctz(mask)), strings,
-                             Count);
+        for (unsigned long bit = 0; _BitScanForward(&bit, mask); mask &= mask - 1) {
+            kinds |= KindsAt(text, at + bit, strings, Count);
             if ((kinds & decisive) != 0)
                 return kinds;
         }

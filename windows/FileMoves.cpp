@@ -25,7 +25,8 @@ const char* RenameMessage(int error) {
     case 2:
         return "File or path not found";
     case 13:
-        return "The destination file already exists";
+        // Refused by the file system; an existing destination is 17 (EEXIST).
+        return "Access denied";
     case 22:
         return "Name contains invalid characters";
     default:

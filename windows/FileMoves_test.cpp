@@ -1,8 +1,7 @@
 #include <cerrno>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "tests/support/CaseName.h"
 #include "tests/support/FileText.h"
@@ -13,7 +12,7 @@
 
 namespace {
 
-enum class Name { Null, Empty, Missing, File, FullDirectory, InMissingDirectory };
+enum class Name { Null, Empty, Missing, File, FullDirectory, InMissingDirectory, Refused };
 
 // Makes what the kind of name stands for and returns the name, or null.
 std::optional<std::string> Make(const TempDir& dir, Name kind, const std::string& label) {
@@ -28,11 +27,14 @@ std::optional<std::string> Make(const TempDir& dir, Name kind, const std::string
     case Name::File:
         return dir.WriteFile(label, label + " bytes");
     case Name::FullDirectory:
-        ::mkdir(path.c_str(), 0700);
+        std::filesystem::create_directory(path);
         dir.WriteFile(label + "/inside", "");
         return path;
     case Name::InMissingDirectory:
         return path + "/nowhere/" + label;
+    case Name::Refused:
+        // sysfs refuses new files even to root.
+        return "/sys/quillory-test-" + label;
     }
     return std::nullopt;
 }
@@ -117,6 +119,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, RenameFailure,
                                                       Name::File,
                                                       false,
                                                       {"File or path not found", true, ENOENT},
+                                                      ""},
+                                           RenameCase{"a destination directory that refuses it",
+                                                      Name::Refused,
+                                                      Name::File,
+                                                      false,
+                                                      {"Access denied", true, EACCES},
                                                       ""}),
                          [](const auto& info) { return CaseName(info.param.title); });
 
@@ -130,7 +138,7 @@ TEST(RenameFile, MovesToAFreeNameOrReplacesWhenAsked) {
     const std::string old = dir.WriteFile("old", "old");
     RenameFile(old.c_str(), moved.c_str(), true);
     EXPECT_EQ(ReadFile(old), "new");
-    EXPECT_NE(::access(moved.c_str(), F_OK), 0);
+    EXPECT_FALSE(std::filesystem::exists(moved));
 }
 
 struct RemoveCase {
@@ -159,7 +167,7 @@ TEST_P(RemoveFileCase, RemovesOrRaises) {
     }
     EXPECT_EQ(trace.Text().find(Expression("name")) != std::string::npos, c.reported);
     if (c.name == Name::File) {
-        EXPECT_NE(::access(name->c_str(), F_OK), 0);
+        EXPECT_FALSE(std::filesystem::exists(*name));
     }
 }
 

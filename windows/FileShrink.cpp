@@ -12,9 +12,11 @@ namespace {
 constexpr DWORD kSizeNotKnown = 0xFFFFFFFFU;
 constexpr std::size_t kChunk = 8192;
 
-// Leaves the stream just past the first delimiter from where it stands, or at
-// the end (reported) when there is none, which keeps nothing.
+// Leaves the stream just past the first delimiter from where it stands. When
+// there is none (reported), it stays where it stood: one long record at the end
+// must not cost the whole file.
 void SkipPastDelimiter(std::FILE* file, const char* delimiter) {
+    const long cut = std::ftell(file);
     const std::size_t length = std::strlen(delimiter);
     for (;;) {
         int c = std::fgetc(file);
@@ -36,6 +38,7 @@ void SkipPastDelimiter(std::FILE* file, const char* delimiter) {
         std::fseek(file, resume, SEEK_SET);
     }
     ASSERT_FAILED("Didn't find the delimiter before ending!");
+    std::fseek(file, cut, SEEK_SET);
 }
 
 void CopyRest(std::FILE* source, std::FILE* tempFile) {

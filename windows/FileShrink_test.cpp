@@ -1,11 +1,9 @@
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "tests/support/CaseName.h"
+#include "tests/support/FileAlias.h"
 #include "tests/support/FileSystems.h"
 #include "tests/support/FileText.h"
 #include "tests/support/Raised.h"
@@ -23,11 +21,14 @@ bool IsEmptyDirectory(const std::string& path) {
     return std::filesystem::is_empty(path);
 }
 
-unsigned Mode(const std::string& name) {
-    struct stat status {};
-    ::stat(name.c_str(), &status);
-    return status.st_mode & 0777;
+std::filesystem::perms Mode(const std::string& name) {
+    return std::filesystem::status(name).permissions();
 }
+
+// Read and write for the owner, read for the group.
+constexpr std::filesystem::perms kLogMode = std::filesystem::perms::owner_read |
+                                            std::filesystem::perms::owner_write |
+                                            std::filesystem::perms::group_read;
 
 const char* const kNoDelimiterReport =
     "[ Expression = \"Didn't find the delimiter before ending!\" ]";
@@ -37,7 +38,7 @@ class Shrink : public ::testing::Test {
   protected:
     std::string Log(const std::string& bytes) {
         const std::string name = logDir.WriteFile("app.log", bytes);
-        ::chmod(name.c_str(), 0640);
+        std::filesystem::permissions(name, kLogMode);
         return name;
     }
     TempDir logDir;
@@ -73,7 +74,7 @@ TEST_P(ShrinkCases, KeepsTheNewestPartAndNothingElse) {
                             : ShrinkFileIfNecessary(log, c.maxSize, c.keepSize, c.delimiter);
     EXPECT_EQ(shrunk, c.shrunk);
     EXPECT_EQ(ReadFile(log), c.kept);
-    EXPECT_EQ(Mode(log), 0640U);
+    EXPECT_EQ(Mode(log), kLogMode);
     EXPECT_TRUE(IsEmptyDirectory(tempDir.Path()));
     EXPECT_EQ(trace.Text().find(kNoDelimiterReport) != std::string::npos, c.reportsNoDelimiter);
 }
@@ -90,12 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
                    Lines(10).substr(75), false},
         ShrinkCase{"with an empty delimiter", Lines(10), kShrinkAlways, 25, "", true,
                    Lines(10).substr(75), false},
-        ShrinkCase{"no delimiter after the cut", "head\n" + std::string(95, 'x'), kShrinkAlways, 25,
-                   "\n", true, "", true},
+        ShrinkCase{"no delimiter after the cut keeps the bytes from the cut",
+                   "head\n" + std::string(95, 'x'), kShrinkAlways, 25, "\n", true,
+                   std::string(25, 'x'), true},
         ShrinkCase{"a two byte delimiter after a false start", "0123456789\rx\r\ntail",
                    kShrinkAlways, 8, "\r\n", true, "tail", false},
         ShrinkCase{"a two byte delimiter cut by the end", "0123456789\rx\r", kShrinkAlways, 3,
-                   "\r\n", true, "", true},
+                   "\r\n", true, "\rx\r", true},
         ShrinkCase{"nothing beyond what is kept", Lines(10), kShrinkAlways, 100, "\n", false,
                    Lines(10), false}),
     [](const auto& info) { return CaseName(info.param.title); });
@@ -112,10 +114,10 @@ TEST_F(Shrink, ATemporaryDirectoryOnAnotherFileSystemStillReplacesTheLogWhole) {
         GTEST_SKIP() << two.skipReason;
     ScopedEnv memoryTmp("TMP", two.memory->Path());
     const std::string log = two.disk->WriteFile("app.log", Lines(10));
-    ::chmod(log.c_str(), 0640);
+    std::filesystem::permissions(log, kLogMode);
     EXPECT_TRUE(ShrinkFile(log, 25, "\n", kMeasure));
     EXPECT_EQ(ReadFile(log), "line 0008\nline 0009\n");
-    EXPECT_EQ(Mode(log), 0640U);
+    EXPECT_EQ(Mode(log), kLogMode);
     EXPECT_TRUE(IsEmptyDirectory(two.memory->Path()));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(two.disk->Path()),
                             std::filesystem::directory_iterator()),
@@ -123,17 +125,14 @@ TEST_F(Shrink, ATemporaryDirectoryOnAnotherFileSystemStillReplacesTheLogWhole) {
 }
 
 TEST_F(Shrink, ARenameThatFailsLeavesTheLogAsItWas) {
-    // /proc/self/fd/N reads through to the log on another file system, where
-    // nothing can be made beside it: the shrunk copy cannot take its place.
+    // The shrunk copy cannot take the alias's place.
     const std::string log = Log(Lines(10));
-    const int fd = ::open(log.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    const std::string name = "/proc/self/fd/" + std::to_string(fd);
+    const FileAlias alias(log);
+    ASSERT_NE(alias.Name(), "");
     TraceCapture trace;
     EXPECT_EQ(
-        Raised([&] { ShrinkFile(name, 25, "\n", kMeasure); }),
+        Raised([&] { ShrinkFile(alias.Name(), 25, "\n", kMeasure); }),
         (ErrorValues{"Unable to rename the shrunken file: File or path not found", false, 0}));
-    ::close(fd);
     EXPECT_EQ(ReadFile(log), Lines(10));
     EXPECT_TRUE(IsEmptyDirectory(tempDir.Path()));
     EXPECT_NE(trace.Text().find("ShrinkFile: Failed to rename shrunken file ["), std::string::npos);

@@ -18,8 +18,9 @@ bool FileExists(const char* name, bool checkAccess) {
     if (copy.size() > 3)
         while (copy.size() > 1 && copy.back() == Platform::PathSeparator)
             copy.pop_back();
-    struct _stat status {};
-    if (_stat(copy.c_str(), &status) == 0)
+    // The 64-bit query: a file of 2 GiB or more exists as much as any other.
+    struct _stat64 status {};
+    if (_stat64(copy.c_str(), &status) == 0)
         return true;
     const int error = errno;
     bool result = false;

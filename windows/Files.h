@@ -44,7 +44,8 @@ std::FILE* CreateTempFile(const char* prefix, const char* directory, const char*
 bool ShrinkFileIfNecessary(const std::string& fileName, int maxSize, DWORD keepSize,
                            const char* delimiter);
 // Keeps at most the last keepSize bytes, from just after the first delimiter
-// past the cut (from the cut itself without one); currentSize 0xFFFFFFFF means
+// past the cut (from the cut itself without one, or when no delimiter follows
+// the cut); currentSize 0xFFFFFFFF means
 // "measure it". The shrunk copy replaces the file in one step, so on failure
 // the file is as it was. True when the file was shrunk.
 bool ShrinkFile(const std::string& fileName, DWORD keepSize, const char* delimiter,

@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
@@ -16,12 +16,15 @@ class FileQueries : public ::testing::Test {
 };
 
 TEST_F(FileQueries, FileExistsForFilesAndDirectories) {
+    const std::string large = dir.WriteFile("large.log", "");
+    std::filesystem::resize_file(large, 3LL << 30);
     TraceCapture capture;
     const struct {
         std::string name;
         bool exists;
     } cases[] = {
         {file, true},
+        {large, true},
         {dir.Path(), true},
         {dir.Path() + "/", true},
         {dir.Path() + "///", true},
@@ -42,7 +45,7 @@ TEST_F(FileQueries, FileExistsForFilesAndDirectories) {
 
 TEST_F(FileQueries, UnexpectedStatusFailureIsReportedAndCountsAsExisting) {
     const std::string loop = dir.Path() + "/loop";
-    ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+    std::filesystem::create_symlink(loop, loop);
     TraceCapture capture;
     EXPECT_TRUE(FileExists(loop.c_str(), false));
     const auto messages = capture.Messages();
@@ -75,7 +78,7 @@ TEST_F(FileQueries, FileSizeAnswersMinusOneWithReports) {
 
 TEST_F(FileQueries, LargeFileIsNeverTakenForASmallerOne) {
     for (const long long size : {(2LL << 30) - 1, 2LL << 30, 5LL << 30}) {
-        ASSERT_EQ(::truncate(file.c_str(), size), 0);
+        std::filesystem::resize_file(file, static_cast<std::uintmax_t>(size));
         EXPECT_EQ(FileSize(file.c_str()), size < (2LL << 30) ? size : -1) << size;
         EXPECT_EQ(FileSize64(file.c_str()), size);
     }
@@ -94,9 +97,8 @@ TEST_F(FileQueries, LongPathNameCopiesWhenItFits) {
 }
 
 TEST_F(FileQueries, LongPathNameOfVariousForms) {
-    char previous[4096];
-    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
     const struct {
         std::string source;
         std::string expected; // empty: the translation fails
@@ -119,5 +121,5 @@ TEST_F(FileQueries, LongPathNameOfVariousForms) {
     char buffer[8];
     EXPECT_EQ(TranslateToLongPathName(nullptr, buffer, sizeof buffer), 0u);
     EXPECT_EQ(TranslateToLongPathName("x", nullptr, 0), 0u);
-    ASSERT_EQ(::chdir(previous), 0);
+    std::filesystem::current_path(previous);
 }

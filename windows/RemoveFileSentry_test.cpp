@@ -1,7 +1,7 @@
 #include "windows/RemoveFileSentry.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
@@ -9,7 +9,7 @@
 namespace {
 
 bool Exists(const std::string& name) {
-    return ::access(name.c_str(), F_OK) == 0;
+    return std::filesystem::exists(name);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
-#include <sys/stat.h>
 
 #include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"
@@ -28,10 +28,10 @@ TEST_F(TempFiles, TheDirectoryComesFromTmpThenTempThenTmpdir) {
     ScopedEnv tmpdir("TMPDIR", last.Path());
     // The cached directory still exists, so it is kept.
     EXPECT_EQ(GetTempDirectory(), dir.Path() + "/");
-    ::rmdir(dir.Path().c_str());
+    std::filesystem::remove(dir.Path());
     EXPECT_EQ(GetTempDirectory(), temp.Path() + "/");
 
-    ::rmdir(temp.Path().c_str());
+    std::filesystem::remove(temp.Path());
     EXPECT_EQ(GetTempDirectory(), last.Path() + "/");
 }
 
@@ -53,9 +53,8 @@ TEST_F(TempFiles, ACreatedFileIsNewEmptyAndPrivate) {
     std::FILE* file = CreateTempFile("temp_", nullptr, nullptr, name);
     ASSERT_NE(file, nullptr);
     std::fclose(file);
-    struct stat status {};
-    ASSERT_EQ(::stat(name.c_str(), &status), 0);
-    EXPECT_EQ(status.st_size, 0);
-    EXPECT_EQ(status.st_mode & 0777, 0600U);
+    EXPECT_EQ(std::filesystem::file_size(name), 0U);
+    EXPECT_EQ(std::filesystem::status(name).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(name.rfind(dir.Path() + "/temp_", 0), 0U) << name;
 }

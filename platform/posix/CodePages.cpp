@@ -1,7 +1,6 @@
 #include "platform/CodePages.h"
 
 #include <climits>
-#include <cstring>
 #include <string>
 
 #include "platform/LastError.h"
@@ -15,14 +14,29 @@ int Fail(DWORD error) {
     return 0;
 }
 
-// Room for the converted text itself: a terminator takes the buffer's last element.
-bool TextCapacity(int bufferSize, bool counting, bool terminated, std::size_t& capacity) {
-    capacity = static_cast<std::size_t>(bufferSize);
-    if (!terminated || counting)
+// What a conversion is asked to do: a length of -1 converts up to and including
+// the terminator, which is written after the text so that no code page has to
+// know it; a null buffer only counts.
+struct Request {
+    bool terminated;
+    bool counting;
+    std::size_t units;    // of the source, without the terminator
+    std::size_t capacity; // for the converted text itself
+};
+
+// False when the buffer has no room even for the terminator.
+template <typename Unit>
+bool Measure(const Unit* text, int length, const void* buffer, int bufferSize, Request& request) {
+    request.terminated = length == -1;
+    request.counting = buffer == nullptr;
+    request.units = request.terminated ? std::char_traits<Unit>::length(text)
+                                       : static_cast<std::size_t>(length);
+    request.capacity = static_cast<std::size_t>(bufferSize);
+    if (!request.terminated || request.counting)
         return true;
-    if (capacity == 0)
+    if (request.capacity == 0)
         return false;
-    --capacity;
+    --request.capacity;
     return true;
 }
 
@@ -60,32 +74,27 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideText, int wideLe
         (defaultChar != nullptr || usedDefaultChar != nullptr))
         return Fail(ERROR_INVALID_PARAMETER);
 
-    // The terminator is written after the text, so that no code page has to know it.
-    const bool terminated = wideLength == -1;
-    const std::size_t units = terminated ? std::char_traits<WCHAR>::length(wideText)
-                                         : static_cast<std::size_t>(wideLength);
-    const bool counting = buffer == nullptr;
-    std::size_t capacity = 0;
-    if (!TextCapacity(bufferSize, counting, terminated, capacity))
+    Request request{};
+    if (!Measure(wideText, wideLength, buffer, bufferSize, request))
         return Fail(ERROR_INSUFFICIENT_BUFFER);
 
     DWORD error = ERROR_SUCCESS;
     std::size_t written = 0;
     bool usedDefault = false;
-    if (ownCode && counting) {
-        written = Platform::Utf8Length(wideText, units);
+    if (ownCode && request.counting) {
+        written = Platform::Utf8Length(wideText, request.units);
     } else if (ownCode) {
-        written = Platform::EncodeUtf8(wideText, units, buffer, capacity);
+        written = Platform::EncodeUtf8(wideText, request.units, buffer, request.capacity);
         if (written == Platform::kOutputTooSmall)
             error = ERROR_INSUFFICIENT_BUFFER;
     } else {
         const char replacement = defaultChar != nullptr ? *defaultChar : '?';
-        error = Platform::EncodeWithIconv(charset, wideText, units, buffer, capacity, replacement,
-                                          usedDefault, written);
+        error = Platform::EncodeWithIconv(charset, wideText, request.units, buffer,
+                                          request.capacity, replacement, usedDefault, written);
     }
     if (usedDefaultChar != nullptr)
         *usedDefaultChar = usedDefault ? TRUE : FALSE;
-    return Finish(error, written, terminated, buffer);
+    return Finish(error, written, request.terminated, buffer);
 }
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPWSTR buffer,
@@ -97,23 +106,21 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPW
     const std::string charset = Platform::CharsetOfCodePage(codePage);
     const bool ownCode = charset == "UTF-8";
 
-    const bool terminated = length == -1;
-    const std::size_t bytes = terminated ? std::strlen(text) : static_cast<std::size_t>(length);
-    const bool counting = buffer == nullptr;
-    std::size_t capacity = 0;
-    if (!TextCapacity(bufferSize, counting, terminated, capacity))
+    Request request{};
+    if (!Measure(text, length, buffer, bufferSize, request))
         return Fail(ERROR_INSUFFICIENT_BUFFER);
 
     DWORD error = ERROR_SUCCESS;
     std::size_t written = 0;
-    if (ownCode && counting) {
-        written = Platform::Utf16Length(text, bytes);
+    if (ownCode && request.counting) {
+        written = Platform::Utf16Length(text, request.units);
     } else if (ownCode) {
-        written = Platform::DecodeUtf8(text, bytes, buffer, capacity);
+        written = Platform::DecodeUtf8(text, request.units, buffer, request.capacity);
         if (written == Platform::kOutputTooSmall)
             error = ERROR_INSUFFICIENT_BUFFER;
     } else {
-        error = Platform::DecodeWithIconv(charset, text, bytes, buffer, capacity, written);
+        error = Platform::DecodeWithIconv(charset, text, request.units, buffer, request.capacity,
+                                          written);
     }
-    return Finish(error, written, terminated, buffer);
+    return Finish(error, written, request.terminated, buffer);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// What a HANDLE points to on this platform, and the table of live handles.
+// What a HANDLE stands for on this platform, and the table of live handles.
 
 #include "platform/Types.h"
 

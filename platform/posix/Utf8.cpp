@@ -97,9 +97,12 @@ bool IsAsciiBlock(const char* bytes) {
     return bits < 0x80;
 }
 
-// The code point at text[i]; each maximal part of an ill-formed sequence, as
-// the Unicode standard recommends, gives one U+FFFD.
-char32_t NextUtf8CodePoint(const unsigned char* text, std::size_t bytes, std::size_t& i) {
+// Not a code point: what DecodeUtf8Sequence gives for ill-formed bytes.
+constexpr char32_t kIllFormed = 0xFFFFFFFF;
+
+// The code point at text[i], or kIllFormed for a maximal part of an ill-formed
+// sequence, as the Unicode standard delimits them; moves i past it.
+char32_t DecodeUtf8Sequence(const unsigned char* text, std::size_t bytes, std::size_t& i) {
     const unsigned char lead = text[i++];
     if (lead < 0x80)
         return lead;
@@ -121,11 +124,11 @@ char32_t NextUtf8CodePoint(const unsigned char* text, std::size_t bytes, std::si
         low = lead == 0xF0 ? 0x90 : low;
         high = lead == 0xF4 ? 0x8F : high; // nothing above U+10FFFF
     } else {
-        return kReplacement;
+        return kIllFormed;
     }
     for (; trail > 0; --trail) {
         if (i >= bytes || text[i] < low || text[i] > high)
-            return kReplacement;
+            return kIllFormed;
         c = (c << 6) | (text[i++] & 0x3F);
         low = 0x80;
         high = 0xBF;
@@ -133,7 +136,21 @@ char32_t NextUtf8CodePoint(const unsigned char* text, std::size_t bytes, std::si
     return c;
 }
 
+// Each ill-formed part gives one U+FFFD.
+char32_t NextUtf8CodePoint(const unsigned char* text, std::size_t bytes, std::size_t& i) {
+    const char32_t c = DecodeUtf8Sequence(text, bytes, i);
+    return c == kIllFormed ? kReplacement : c;
+}
+
 } // namespace
+
+bool IsWellFormedUtf8(const char* text, std::size_t bytes) {
+    const auto* source = reinterpret_cast<const unsigned char*>(text);
+    for (std::size_t i = 0; i < bytes;)
+        if (DecodeUtf8Sequence(source, bytes, i) == kIllFormed)
+            return false;
+    return true;
+}
 
 char32_t NextUtf16CodePoint(const char16_t* text, std::size_t units, std::size_t& i) {
     const char16_t unit = text[i++];

@@ -1,5 +1,6 @@
 #pragma once
-// Exact UTF-16 <-> UTF-8 conversion with the Windows treatment of bad input.
+// The one UTF-16 <-> UTF-8 codec of the layer, with the Windows treatment of
+// bad input: the code page conversions and the version block use it.
 
 #include <cstddef>
 
@@ -12,6 +13,10 @@ constexpr std::size_t kOutputTooSmall = static_cast<std::size_t>(-1);
 std::size_t Utf8Length(const char16_t* text, std::size_t units);
 // Writes the UTF-8 form of the text; returns the bytes written or kOutputTooSmall.
 std::size_t EncodeUtf8(const char16_t* text, std::size_t units, char* out, std::size_t capacity);
+
+// True when the bytes are UTF-8 throughout: no overlong form, surrogate, code
+// point above U+10FFFF or cut sequence.
+bool IsWellFormedUtf8(const char* text, std::size_t bytes);
 
 // Code units that DecodeUtf8 writes for this text.
 std::size_t Utf16Length(const char* text, std::size_t bytes);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/Utf8.h"
 #include "platform/posix/VersionBlock.h"
 
 namespace {
@@ -49,38 +50,15 @@ void PutDword(std::string& out, std::uint32_t dword) {
 
 // The UTF-8 text as UTF-16LE with a terminator; `units` counts them all.
 std::string Utf16(const std::string& text, std::size_t& units) {
+    if (!Platform::IsWellFormedUtf8(text.data(), text.size()))
+        throw Failure{"text that is not UTF-8"};
+    std::u16string wide(Platform::Utf16Length(text.data(), text.size()), u'\0');
+    Platform::DecodeUtf8(text.data(), text.size(), wide.data(), wide.size());
     std::string out;
-    units = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int extra = lead < 0x80    ? 0
-                          : lead >= 0xF0 ? 3
-                          : lead >= 0xE0 ? 2
-                          : lead >= 0xC2 ? 1
-                                         : -1;
-        if (extra < 0 || lead > 0xF4 || text.size() - i <= static_cast<std::size_t>(extra))
-            throw Failure{"text that is not UTF-8"};
-        char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                throw Failure{"text that is not UTF-8"};
-            code = code << 6 | (next & 0x3F);
-        }
-        static const char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        if (code < smallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
-            throw Failure{"text that is not UTF-8"};
-        i += static_cast<std::size_t>(extra) + 1;
-        if (code >= 0x10000) {
-            PutWord(out, 0xD800 + ((code - 0x10000) >> 10));
-            code = 0xDC00 + ((code - 0x10000) & 0x3FF);
-            ++units;
-        }
-        PutWord(out, code);
-        ++units;
-    }
+    for (const char16_t unit : wide)
+        PutWord(out, unit);
     PutWord(out, 0);
-    ++units;
+    units = wide.size() + 1;
     return out;
 }
 

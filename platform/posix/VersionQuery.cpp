@@ -1,7 +1,9 @@
 #include "platform/Version.h"
 
 #include <cstring>
+#include <string>
 
+#include "platform/posix/Utf8.h"
 #include "platform/posix/VersionBlock.h"
 
 namespace {
@@ -20,46 +22,21 @@ bool FindChild(const unsigned char* block, const Node& parent, const char* key,
     return false;
 }
 
-void PutUtf8(char32_t code, unsigned char*& out) {
-    if (code < 0x80) {
-        *out++ = static_cast<unsigned char>(code);
-    } else if (code < 0x800) {
-        *out++ = static_cast<unsigned char>(0xC0 | code >> 6);
-        *out++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        *out++ = static_cast<unsigned char>(0xE0 | code >> 12);
-        *out++ = static_cast<unsigned char>(0x80 | (code >> 6 & 0x3F));
-        *out++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
-    } else {
-        *out++ = static_cast<unsigned char>(0xF0 | code >> 18);
-        *out++ = static_cast<unsigned char>(0x80 | (code >> 12 & 0x3F));
-        *out++ = static_cast<unsigned char>(0x80 | (code >> 6 & 0x3F));
-        *out++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
-    }
-}
-
-// Writes the text as 8-bit text, up to its first zero, and returns the bytes
-// written with the terminator. The room is four bytes a unit, so a
-// UTF-8 copy always fits. A lone surrogate becomes U+FFFD.
+// Writes the text as UTF-8, up to its first zero, and returns the bytes
+// written with the terminator. The room is four bytes a unit, more than UTF-8
+// ever takes for one. A lone surrogate becomes U+FFFD.
 std::size_t CopyText(const unsigned char* units, std::size_t count, unsigned char* out) {
-    unsigned char* const begin = out;
+    std::u16string text;
     for (std::size_t i = 0; i < count; ++i) {
-        char32_t code = ReadWord(units + 2 * i);
-        if (code == 0)
+        const char16_t unit = ReadWord(units + 2 * i);
+        if (unit == 0)
             break;
-        if (code >= 0xD800 && code < 0xE000) {
-            const char32_t next = i + 1 < count ? ReadWord(units + 2 * i + 2) : 0;
-            if (code < 0xDC00 && next >= 0xDC00 && next < 0xE000) {
-                code = 0x10000 + ((code - 0xD800) << 10) + (next - 0xDC00);
-                ++i;
-            } else {
-                code = 0xFFFD;
-            }
-        }
-        PutUtf8(code, out);
+        text += unit;
     }
-    *out++ = '\0';
-    return static_cast<std::size_t>(out - begin);
+    char* const begin = reinterpret_cast<char*>(out);
+    const std::size_t written = Platform::EncodeUtf8(text.data(), text.size(), begin, 4 * count);
+    begin[written] = '\0';
+    return written + 1;
 }
 
 } // namespace

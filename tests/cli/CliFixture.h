@@ -7,16 +7,7 @@
 
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
-
-// A UTF-16LE file with its mark, from UTF-16 text.
-inline std::string Utf16Log(const std::u16string& text, const std::string& tail = "") {
-    std::string bytes = "\xFF\xFE";
-    for (const char16_t unit : text) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes + tail;
-}
+#include "tests/support/Utf16Log.h"
 
 // A verbose run's output around the scan's own lines, for one error and one ok string.
 inline std::string VerboseRun(const std::string& log, const std::string& scan, int status,

@@ -1,21 +1,20 @@
 #include <regex>
 
 #include "tests/cli/CliFixture.h"
-#include "tool/UsageText.h"
+#include "tests/support/FileText.h"
 
 namespace {
 
-// The usage screen as printed after a command-line failure, with the version
-// string taken from the output itself (its build date varies).
+// The usage screen, written out by hand. Its build date varies, so the date the
+// output shows, once it has the right form, stands in for "BUILD DATE".
 std::string UsageScreen(const std::string& output) {
-    const std::string tag = "Version:          ";
-    const std::size_t at = output.find(tag);
-    if (at == std::string::npos)
-        return "<no version line>";
-    const std::string version = output.substr(at + tag.size(), output.find('\n', at) - at - tag.size());
-    char screen[sizeof kUsageText + 256];
-    std::snprintf(screen, sizeof screen, kUsageText, version.c_str());
-    return std::string(screen) + kClosingBlock;
+    std::string screen = ReadFile(QUILLORY_GOLDEN_DIR "/usage.txt");
+    std::smatch date;
+    if (std::regex_search(output, date,
+                          std::regex("\nVersion:          3\\.0\\.0\\.17 "
+                                     "\\(([A-Z][a-z]{2} [1-9][0-9]? [0-9]{4})\\)\n")))
+        screen.replace(screen.find("BUILD DATE"), std::string("BUILD DATE").size(), date[1]);
+    return screen;
 }
 
 const std::string kDoneFailed = "Done. Return value is -1.\n";
@@ -53,21 +52,6 @@ INSTANTIATE_TEST_SUITE_P(
         UsageFailureCase{{"", "-e", "err", "-v"}, "No file name given", true},
         UsageFailureCase{{"log.txt", "-ok", "fine", "-v"}, "No error string provided", true},
         UsageFailureCase{{"log.txt", "-x", "-ok", "fine"}, "No error string provided", false}));
-
-TEST_F(Cli, UsageScreenHasItsFortyFiveLinesAndVersionLine) {
-    const ProcessResult result = Run({"a", "b"});
-    const std::string usage = result.out.substr(std::string("Too few arguments.\n\n").size());
-    const std::string text = usage.substr(0, usage.find("\n---"));
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 45);
-    EXPECT_NE(usage.find("\nQuillorySanityCheck\n===================\n"), std::string::npos);
-    EXPECT_TRUE(std::regex_search(
-        usage, std::regex("\nVersion:          3\\.0\\.0\\.17 "
-                          "\\([A-Z][a-z]{2} ([1-9]|[12][0-9]|3[01]) \\d{4}\\)\n")))
-        << usage;
-    const std::string rule(75, '-');
-    EXPECT_NE(usage.find("\n\n" + rule + "\n"), std::string::npos);
-    EXPECT_EQ(usage.substr(usage.size() - rule.size() - 2), rule + "\n\n");
-}
 
 TEST_F(Cli, VerboseEchoListsStringsInOrderWithDuplicates) {
     const std::string log = Log("nothing here\n");

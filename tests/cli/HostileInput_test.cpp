@@ -2,50 +2,23 @@
 // program's own message, never a signal or a hang.
 
 #include <cstdio>
-#include <cstring>
 #include <random>
 #include <unistd.h>
 
 #include "tests/cli/CliFixture.h"
+#include "tests/support/LineRules.h"
 
 namespace {
 
-struct Verdict {
-    int status = 0;
-    std::string scan; // the scan's verbose lines
-};
-
-// The walk as a user reads its rules: lines end at '\n', the bottom line first,
-// an empty top line is not a line, and every text stops at its first zero byte.
-Verdict Expected(const std::string& bytes, const char* error, const char* ok) {
-    if (bytes.empty())
-        return {};
-    if (bytes[0] == '\0')
-        return {0, "Processed 0 lines from the bottom of the file.\n"};
-    const std::size_t end = bytes.back() == '\n' ? bytes.size() - 1 : bytes.size();
-    std::vector<std::string> lines(1);
-    for (std::size_t at = 0; at < end; ++at) {
-        if (bytes[at] == '\n')
-            lines.emplace_back();
-        else
-            lines.back() += bytes[at];
-    }
-    if (bytes[0] == '\n')
-        lines.erase(lines.begin());
-    long long number = 0;
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-        ++number;
-        const char* text = line->c_str();
-        const bool isError = std::strstr(text, error) != nullptr;
-        if (isError || std::strstr(text, ok) != nullptr) {
-            return {isError ? 1 : 0, std::string("Matched an ") + (isError ? "error" : "ok") +
-                                         " string " + std::to_string(number) +
-                                         " line(s) from the bottom of the file: [" + text + "]\n" +
-                                         "Processed " + std::to_string(number) +
-                                         " lines from the bottom of the file.\n"};
-        }
-    }
-    return {0, "Processed " + std::to_string(number) + " lines from the bottom of the file.\n"};
+// The verbose lines of the scan, as the reference model of the line rules has it.
+std::string ExpectedScan(const LineRules::Decision& decision) {
+    std::string scan;
+    if (decision.result != 0)
+        scan = std::string("Matched an ") + (decision.result == 1 ? "error" : "ok") + " string " +
+               std::to_string(decision.lines) + " line(s) from the bottom of the file: [" +
+               decision.line.c_str() + "]\n";
+    return scan + "Processed " + std::to_string(decision.lines) +
+           " lines from the bottom of the file.\n";
 }
 
 } // namespace
@@ -61,12 +34,14 @@ TEST_F(Cli, RandomBinaryLogsGetTheVerdictOfTheirLines) {
         if (round % 3 == 0 && size > 0)
             bytes[0] = 'a'; // a zero first byte would end most walks at once
         const std::string log = Log(bytes, "random" + std::to_string(round) + ".log");
-        const Verdict verdict = Expected(bytes, "aab", "bba");
+        const LineRules::Decision decision =
+            LineRules::DecideFromBottom(LineRules::LinesFromBottom(bytes), {"aab"}, {"bba"});
+        const int status = decision.result == 1 ? 1 : 0;
         const std::string scan =
-            size == 0 ? "File \"" + log + "\" is empty.\n\n" : verdict.scan;
+            size == 0 ? "File \"" + log + "\" is empty.\n\n" : ExpectedScan(decision);
         const ProcessResult result = Run({log, "-e", "aab", "-ok", "bba", "-v"});
-        EXPECT_EQ(result.out, VerboseRun(log, scan, verdict.status, "aab", "bba")) << round;
-        EXPECT_EQ(result.status, verdict.status) << round;
+        EXPECT_EQ(result.out, VerboseRun(log, scan, status, "aab", "bba")) << round;
+        EXPECT_EQ(result.status, status) << round;
     }
 }
 

@@ -71,6 +71,11 @@ TEST_F(VersionBlock, CompilerRefusesBadDefinitionsWithTheirLine) {
          ":3: number larger than 65535"},
         {"# comment\nFILEVERSON 3, 0, 0, 17\n", ":2: unknown statement \"FILEVERSON\""},
         {"TRANSLATION 0x0409, 1200\nVALUE \"Name\", \"a\xff\"\n", ":2: text that is not UTF-8"},
+        {"TRANSLATION 0x0409, 1200\nVALUE \"Name\", \"\xc0\xaf\"\n", ":2: text that is not UTF-8"},
+        {"TRANSLATION 0x0409, 1200\nVALUE \"\xed\xa0\x80\", \"a\"\n", ":2: text that is not UTF-8"},
+        {"TRANSLATION 0x0409, 1200\nVALUE \"Name\", \"\xf4\x90\x80\x80\"\n",
+         ":2: text that is not UTF-8"},
+        {"TRANSLATION 0x0409, 1200\nVALUE \"Name\", \"a\xe2\x82\"\n", ":2: text that is not UTF-8"},
         {"TRANSLATION 0x0409, 1200 x\n", ":1: unexpected text at the end of the statement"},
         {"VALUE \"FileVersion\", \"3, 0, 0, 17\"\n", ": no TRANSLATION statement"},
     };

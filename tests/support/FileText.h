@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -45,4 +46,21 @@ class ScopedEnv {
     }
     const char* name;
     std::optional<std::string> previous;
+};
+
+// Sets the local time zone (TZ) while it lives.
+class ScopedTimeZone {
+  public:
+    explicit ScopedTimeZone(const std::string& zone) : variable(std::in_place, "TZ", zone) {
+        ::tzset();
+    }
+    ~ScopedTimeZone() {
+        variable.reset();
+        ::tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+  private:
+    std::optional<ScopedEnv> variable;
 };

@@ -1,0 +1,8 @@
+#include "platform/ProcessorFeatures.h"
+
+BOOL IsProcessorFeaturePresent(DWORD feature) {
+    // May be asked before the run-time's own start-up code has looked.
+    __builtin_cpu_init();
+    return feature == PF_AVX2_INSTRUCTIONS_AVAILABLE && __builtin_cpu_supports("avx2") ? TRUE
+                                                                                       : FALSE;
+}
