@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Types.h"
 #include "tests/support/LineRules.h"
 #include "tool/BlockWalk.h"
 #include "tool/LineMatch.h"
