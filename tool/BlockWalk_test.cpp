@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tool/PieceWalk.h"
+#include "tests/support/LineRules.h"
 
 namespace {
 
@@ -75,17 +75,17 @@ Walked WalkBlocks(CutText& text, BlockSizes sizes, long long stopAt = 0) {
         stopAt);
 }
 
-// The same 8-bit text walked at once, as one piece.
+// What the walk must give, from the reference model of the line rules.
 Walked WalkWhole(const std::string& text, long long stopAt = 0) {
-    return Record(
-        [&](LineSignal& signal, long long& counter) {
-            counter = 0;
-            std::string line;
-            if (text.empty() || text[0] == '\0')
-                return 0;
-            return WalkPieceFromBottom(text.data(), text.size(), true, signal, counter, line);
-        },
-        stopAt);
+    Walked walked;
+    for (const std::string& line : LineRules::LinesFromBottom(text)) {
+        walked.lines.emplace_back(line, ++walked.counter);
+        if (walked.counter == stopAt) {
+            walked.result = 7;
+            break;
+        }
+    }
+    return walked;
 }
 
 std::string RandomText(std::mt19937& random, std::size_t longLine) {

@@ -1,13 +1,13 @@
 #include "tool/Utf16Walk.h"
 
 #include <cstring>
-
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
 
 #include "base/Sentry.h"
+#include "tests/support/Utf16Log.h"
 #include "tool/BlockWalk.h"
 #include "tool/LineWalk.h"
 #include "windows/UnicodeUtils.h"
@@ -40,16 +40,6 @@ Walked Record(const std::function<int(LineSignal&, long long&)>& walk, long long
     });
     walked.result = walk(signal, walked.counter);
     return walked;
-}
-
-// The file's bytes: the mark FF FE, the units in little-endian order, then `tail`.
-std::string Utf16File(const std::u16string& units, const std::string& tail = "") {
-    std::string bytes = "\xFF\xFE";
-    for (const char16_t unit : units) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes + tail;
 }
 
 Walked WalkFile(const std::string& bytes, long long stopAt = 0) {
@@ -92,9 +82,9 @@ void PrintTo(const FileCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class Utf16Log : public ::testing::TestWithParam<FileCase> {};
+class Utf16LogWalk : public ::testing::TestWithParam<FileCase> {};
 
-TEST_P(Utf16Log, IsWalkedAsItsUtf8Lines) {
+TEST_P(Utf16LogWalk, IsWalkedAsItsUtf8Lines) {
     const Walked walked = WalkFile(GetParam().bytes);
     EXPECT_EQ(walked.lines, GetParam().lines);
     EXPECT_EQ(walked.counter, static_cast<long long>(GetParam().lines.size()));
@@ -102,20 +92,19 @@ TEST_P(Utf16Log, IsWalkedAsItsUtf8Lines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Utf16Log,
+    Cases, Utf16LogWalk,
     ::testing::Values(FileCase{"mark alone", "\xFF\xFE", {kMark}},
-                      FileCase{"mark and line end", Utf16File(u"\n"), {kMark}},
-                      FileCase{"two lines", Utf16File(u"A\nB\n"), {"B", kMark + "A"}},
-                      FileCase{"no final line end", Utf16File(u"A\nB"), {"B", kMark + "A"}},
-                      FileCase{
-                          "odd last byte dropped", Utf16File(u"A\nB", "C"), {"B", kMark + "A"}},
-                      FileCase{"CR LF", Utf16File(u"A\r\nB\r\n"), {"B\r", kMark + "A\r"}},
-                      FileCase{"empty lines", Utf16File(u"\n\nA"), {"A", "", kMark}},
+                      FileCase{"mark and line end", Utf16Log(u"\n"), {kMark}},
+                      FileCase{"two lines", Utf16Log(u"A\nB\n"), {"B", kMark + "A"}},
+                      FileCase{"no final line end", Utf16Log(u"A\nB"), {"B", kMark + "A"}},
+                      FileCase{"odd last byte dropped", Utf16Log(u"A\nB", "C"), {"B", kMark + "A"}},
+                      FileCase{"CR LF", Utf16Log(u"A\r\nB\r\n"), {"B\r", kMark + "A\r"}},
+                      FileCase{"empty lines", Utf16Log(u"\n\nA"), {"A", "", kMark}},
                       FileCase{"non-ASCII",
-                               Utf16File(u"\u00e9\n\u20AC\U0001F600"),
+                               Utf16Log(u"\u00e9\n\u20AC\U0001F600"),
                                {"\xE2\x82\xAC\xF0\x9F\x98\x80", kMark + "\xC3\xA9"}},
                       FileCase{"lone surrogates",
-                               Utf16File(Units({'a', 0xD800, '\n', 0xDC00, 'b'})),
+                               Utf16Log(Units({'a', 0xD800, '\n', 0xDC00, 'b'})),
                                {"\xEF\xBF\xBD"
                                 "b",
                                 kMark + "a\xEF\xBF\xBD"}},
@@ -130,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "A"}}));
 
 TEST(Utf16Walk, StopsAtTheDecidingLineWithItsNumber) {
-    const Walked walked = WalkFile(Utf16File(u"Started\nFatal\nok\n"), 2);
+    const Walked walked = WalkFile(Utf16Log(u"Started\nFatal\nok\n"), 2);
     EXPECT_EQ(walked.result, 7);
     EXPECT_EQ(walked.counter, 2);
     EXPECT_EQ(walked.lines, (std::vector<std::string>{"ok", "Fatal"}));
@@ -164,7 +153,7 @@ TEST(Utf16Walk, BlocksGiveWhatTheWholeConversionGives) {
         const std::u16string text = RandomText(random, 40);
         const long long stopAt = random() % 4 == 0 ? static_cast<long long>(random() % 20) : 0;
         const Walked expected = WalkWholeConversion(text, stopAt);
-        const std::string file = Utf16File(text.substr(1));
+        const std::string file = Utf16Log(text.substr(1));
         const BlockReader read = [&file](std::uint64_t offset, char* bytes, std::size_t wanted) {
             const std::size_t got = std::min<std::size_t>(wanted, file.size() - offset);
             std::memcpy(bytes, file.data() + offset, got);
@@ -183,7 +172,7 @@ TEST(Utf16Walk, BlocksGiveWhatTheWholeConversionGives) {
                 << "round " << round << ", blocks " << sizes.first << "-" << sizes.largest;
         }
         const std::string tail = round % 2 == 0 ? "" : "\x0A";
-        ASSERT_EQ(WalkFile(Utf16File(text.substr(1), tail), stopAt), expected) << "round " << round;
+        ASSERT_EQ(WalkFile(Utf16Log(text.substr(1), tail), stopAt), expected) << "round " << round;
     }
 }
 
@@ -191,6 +180,6 @@ TEST(Utf16Walk, LinesLongerThanTheLargestBlockAreWhole) {
     std::mt19937 random(5);
     for (int round = 0; round < 3; ++round) {
         const std::u16string text = RandomText(random, (BlockSizes{}.largest / 2) + 7);
-        EXPECT_EQ(WalkFile(Utf16File(text.substr(1))), WalkWholeConversion(text, 0));
+        EXPECT_EQ(WalkFile(Utf16Log(text.substr(1))), WalkWholeConversion(text, 0));
     }
 }
