@@ -1,6 +1,15 @@
 #pragma once
 // The compiler run-time's services beyond the standard library.
 
+#ifdef _WIN32
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <sys/stat.h>
+#include <sys/timeb.h>
+#else
+
 #include <cstdint>
 #include <ctime>
 
@@ -34,3 +43,5 @@ __time64_t _time64(__time64_t* result);
 void _ftime64(struct __timeb64* result);
 // Local calendar time in a per-thread buffer, or null when it cannot be formed.
 struct tm* _localtime64(const __time64_t* time);
+
+#endif

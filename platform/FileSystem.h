@@ -1,6 +1,21 @@
 #pragma once
 // File attributes, directory search and the path conventions of this platform.
 
+#ifdef _WIN32
+#include "platform/win32/Windows.h"
+
+namespace Platform {
+constexpr char PathSeparator = '\\';
+// The second spelling of the separator that names may use.
+constexpr char AltPathSeparator = '/';
+// Whether names may start with a drive ("C:") or a network name ("\\server\share").
+constexpr bool HasDriveNames = true;
+// Where temporary files go when neither TMP nor TEMP names a directory: this
+// variable's directory, then this one, as GetTempPathA looks.
+constexpr const char* TempDirectoryVariable = "USERPROFILE";
+constexpr const char* DefaultTempDirectory = "C:\\Windows";
+} // namespace Platform
+#else
 #include "platform/Types.h"
 
 namespace Platform {
@@ -29,3 +44,4 @@ DWORD GetFileAttributesA(LPCSTR fileName);
 // Looks up one name (no wildcards); cFileName is its last component as stored.
 HANDLE FindFirstFileA(LPCSTR fileName, WIN32_FIND_DATAA* findData);
 BOOL FindClose(HANDLE findFile);
+#endif

@@ -2,6 +2,10 @@
 // Each thread's message queue. There are no windows on this platform: a queue
 // holds thread messages only, and a posted quit is seen once it is the last.
 
+#ifdef _WIN32
+#include "platform/win32/Windows.h"
+#else
+
 #include <cstdint>
 
 #include "platform/Types.h"
@@ -36,3 +40,5 @@ BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPar
 // WAIT_ABANDONED_0, WAIT_OBJECT_0 + 1 for input, WAIT_TIMEOUT or WAIT_FAILED.
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
                                 DWORD milliseconds, DWORD wakeMask);
+
+#endif

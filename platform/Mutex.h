@@ -3,6 +3,10 @@
 // owner ends without releasing it is abandoned: the next wait gets it with
 // WAIT_ABANDONED.
 
+#ifdef _WIN32
+#include "platform/win32/Windows.h"
+#else
+
 #include "platform/FileRead.h"
 #include "platform/Types.h"
 
@@ -15,3 +19,5 @@
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCSTR name);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 BOOL ReleaseMutex(HANDLE mutex);
+
+#endif

@@ -1,5 +1,6 @@
 #include "platform/MessageQueue.h"
 
+#include "platform/AfxThread.h"
 #include "platform/LastError.h"
 #include "platform/Mutex.h"
 #include "platform/ProcessIds.h"
@@ -86,4 +87,15 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
     if (object == nullptr)
         return WAIT_FAILED;
     return Platform::WaitForMutex(*object, milliseconds, true);
+}
+
+BOOL AfxPumpMessage() {
+    // Thread messages have no window to go to: taking one is dispatching it.
+    MSG msg;
+    Platform::TakeMessage(msg);
+    return msg.message != WM_QUIT;
+}
+
+void AfxPostQuitMessage(int exitCode) {
+    Platform::PostQuit(exitCode);
 }
