@@ -1,7 +1,7 @@
 #pragma once
-// Unnamed kernel mutexes: recursive for their owning thread. A mutex whose
-// owner ends without releasing it is abandoned: the next wait gets it with
-// WAIT_ABANDONED.
+// Kernel mutexes: recursive for their owning thread. On Windows a mutex whose
+// owner ends without releasing it is abandoned, and the next wait gets it with
+// WAIT_ABANDONED; here only unnamed ones exist, and such a mutex stays taken.
 
 #ifdef _WIN32
 #include "platform/win32/Windows.h"

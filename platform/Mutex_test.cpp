@@ -47,16 +47,6 @@ TEST_F(Mutex, TimesOutWhileAnotherThreadOwnsIt) {
     ReleaseMutex(mutex);
 }
 
-TEST(MutexThreads, IsAbandonedOnceWhenItsOwnerEndsHoldingIt) {
-    HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
-    std::thread([mutex] { WaitForSingleObject(mutex, INFINITE); }).join();
-    EXPECT_EQ(WaitForSingleObject(mutex, INFINITE), WAIT_ABANDONED_0);
-    EXPECT_TRUE(ReleaseMutex(mutex));
-    EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
-    ReleaseMutex(mutex);
-    CloseHandle(mutex);
-}
-
 TEST(MutexThreads, SerialisesManyThreads) {
     HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
     int counter = 0;

@@ -2,14 +2,17 @@
 // are posted while a thread waits reach their window, and the wait still gets
 // its object.
 
+#include "windows/WindowsUtils.h"
+
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 #include "platform/AfxThread.h"
 #include "platform/win32/Windows.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TraceCapture.h"
-#include "windows/WindowsUtils.h"
 
 namespace {
 
@@ -43,7 +46,8 @@ class MessageWindow {
 };
 
 struct IdleCounter : CWinThread {
-    BOOL OnIdle(LONG) override {
+    BOOL OnIdle(LONG count) override {
+        EXPECT_EQ(count, 0);
         ++idles;
         return FALSE;
     }
@@ -74,6 +78,15 @@ class Holder {
     std::atomic<bool> held{false};
     std::thread thread;
 };
+
+void Post(UINT message) {
+    PostThreadMessageA(GetCurrentThreadId(), message, 0, 0);
+}
+
+UINT Waiting() {
+    MSG msg{};
+    return PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) ? msg.message : 0;
+}
 
 int Remaining() {
     int count = 0;
@@ -160,4 +173,85 @@ TEST(PumpingWait, AMutexAbandonedByItsOwnerIsReportedAndOwned) {
         << trace.Text();
     EXPECT_TRUE(mutex.Unlock());
     EXPECT_FALSE(mutex.Unlock());
+}
+
+struct DrainCase {
+    const char* title;
+    std::vector<UINT> posted;
+    int maxMessages;
+    bool includeTimers;
+    bool idleWhenQuiet;
+    int dispatched;
+    int left;
+    int idles;
+};
+
+void PrintTo(const DrainCase& c, std::ostream* out) {
+    *out << c.title;
+}
+
+class Drain : public ::testing::TestWithParam<DrainCase> {};
+
+TEST_P(Drain, CountsWhatItDispatchesAndIdlesWhenQuiet) {
+    const DrainCase& c = GetParam();
+    IdleCounter thread;
+    for (UINT message : c.posted)
+        Post(message);
+    EXPECT_EQ(DrainMessageQueue(c.maxMessages, c.includeTimers, c.idleWhenQuiet), c.dispatched);
+    EXPECT_EQ(Remaining(), c.left);
+    EXPECT_EQ(thread.idles, c.idles);
+}
+
+const UINT U = WM_USER;
+const UINT T = WM_TIMER;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Drain,
+    ::testing::Values(DrainCase{"an empty queue", {}, 0, true, true, 0, 0, 1},
+                      DrainCase{"a few messages", {U, U, U}, 0, true, true, 3, 0, 1},
+                      DrainCase{"five without idling", {U, U, U, U, U}, 0, true, false, 5, 0, 0},
+                      DrainCase{"six are not quiet", {U, U, U, U, U, U}, 0, true, true, 6, 0, 0},
+                      DrainCase{"up to the limit", std::vector<UINT>(12, U), 10, true, true, 10, 2,
+                                0},
+                      DrainCase{"a limit of zero or less is none", std::vector<UINT>(12, U), -1,
+                                true, true, 12, 0, 0},
+                      DrainCase{"stopping at a timer", {U, U, T, U}, 0, false, true, 2, 2, 1},
+                      DrainCase{"taking timers too", {U, U, T, U}, 0, true, true, 4, 0, 1}),
+    [](const auto& info) { return CaseName(info.param.title); });
+
+TEST(DrainMessageQueue, AQuitEndsItAndStaysPosted) {
+    IdleCounter thread;
+    Post(WM_USER);
+    AfxPostQuitMessage(7);
+    EXPECT_EQ(DrainMessageQueue(0, true, true), -1);
+    EXPECT_EQ(Waiting(), static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(Remaining(), 1);
+    EXPECT_EQ(thread.idles, 0);
+}
+
+TEST(DrainMessageQueue, WithoutAThreadObjectItLeavesTheMessage) {
+    Post(WM_USER);
+    TraceCapture trace;
+    EXPECT_EQ(DrainMessageQueue(0, true, true), 0);
+    EXPECT_EQ(trace.Text(), "DrainMessageQueue: No Afx thread: Got a Windows message.\n");
+    EXPECT_EQ(Remaining(), 1);
+}
+
+TEST(SingleLockThreads, SerialisesWaitersWhileMessagesCome) {
+    CMutex mutex;
+    int counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            IdleCounter thread;
+            for (int i = 0; i < 300; ++i) {
+                Post(WM_USER);
+                Windows::SingleLock lock(&mutex, true, true);
+                ++counter;
+            }
+            Remaining();
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(counter, 8 * 300);
 }
