@@ -5,7 +5,7 @@
 
 #include "platform/AfxThread.h"
 
-TEST(MessageQueue, TheThreadObjectIsTheConstructingThreadsUntilItEnds) {
+TEST(ThreadObject, IsTheConstructingThreadsUntilItEnds) {
     EXPECT_EQ(AfxGetThread(), nullptr);
     {
         CWinThread thread;
