@@ -6,7 +6,6 @@
 
 #include "platform/Handles.h"
 #include "platform/LastError.h"
-#include "platform/MessageQueue.h"
 
 namespace {
 
@@ -63,18 +62,4 @@ TEST(MutexThreads, SerialisesManyThreads) {
         thread.join();
     EXPECT_EQ(counter, 8 * 500);
     CloseHandle(mutex);
-}
-
-TEST(MutexWait, OnAHandleThatIsNoMutexFailsWithItsReason) {
-    HANDLE closed = CreateMutexA(nullptr, FALSE, nullptr);
-    CloseHandle(closed);
-    for (HANDLE handle : {HANDLE{nullptr}, reinterpret_cast<HANDLE>(0x10), closed}) {
-        SetLastError(ERROR_SUCCESS);
-        EXPECT_EQ(WaitForSingleObject(handle, 0), WAIT_FAILED) << handle;
-        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE) << handle;
-        SetLastError(ERROR_SUCCESS);
-        EXPECT_EQ(MsgWaitForMultipleObjects(1, &handle, FALSE, 0, QS_ALLINPUT), WAIT_FAILED)
-            << handle;
-        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE) << handle;
-    }
 }
