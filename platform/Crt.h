@@ -17,15 +17,7 @@
 extern int __argc;
 extern char** __argv;
 
-// File status with the run-time's 32-bit size: a file of 2 GiB or more fails
-// with EOVERFLOW rather than report a smaller size. A missing file or path
-// fails with ENOENT.
-struct _stat {
-    long st_size;
-};
-int _stat(const char* path, struct _stat* buffer);
-
-// File status with a 64-bit size.
+// File status with a 64-bit size. A missing file or path fails with ENOENT.
 struct _stat64 {
     std::int64_t st_size;
 };
