@@ -2,7 +2,7 @@
 // The application framework's console start-up.
 
 #ifdef _WIN32
-#include "platform/win32/Windows.h"
+#include "platform/Win32.h"
 #else
 #include "platform/Types.h"
 

@@ -9,7 +9,7 @@
 // best-fit mapping.
 
 #ifdef _WIN32
-#include "platform/win32/Windows.h"
+#include "platform/Win32.h"
 #else
 
 #include "platform/Types.h"

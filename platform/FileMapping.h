@@ -7,7 +7,7 @@
 // its normal course.
 
 #ifdef _WIN32
-#include "platform/win32/Windows.h"
+#include "platform/Win32.h"
 #else
 #include "platform/FileRead.h"
 #include "platform/Types.h"

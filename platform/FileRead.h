@@ -2,7 +2,7 @@
 // Files opened for reading, and reads at a position of the caller's choosing.
 
 #ifdef _WIN32
-#include "platform/win32/Windows.h"
+#include "platform/Win32.h"
 #else
 #include "platform/FileSystem.h"
 #include "platform/Types.h"

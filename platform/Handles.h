@@ -2,7 +2,7 @@
 // Kernel objects are owned by the platform layer and reached through handles.
 
 #ifdef _WIN32
-#include "platform/win32/Windows.h"
+#include "platform/Win32.h"
 #else
 #include "platform/Types.h"
 

@@ -2,7 +2,7 @@
 // The calling thread's last error, as Windows error numbers.
 
 #ifdef _WIN32
-#include "platform/win32/Windows.h"
+#include "platform/Win32.h"
 #else
 
 #include "platform/Types.h"

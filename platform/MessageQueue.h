@@ -3,7 +3,7 @@
 // have none, so there nothing is ever waiting and a wait is a plain wait.
 
 #ifdef _WIN32
-#include "platform/win32/Windows.h"
+#include "platform/Win32.h"
 #else
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #ifdef _WIN32
 #include <cstdarg>
 
-#include "platform/win32/Windows.h"
+#include "platform/Win32.h"
 #else
 
 #include <cstdarg>

@@ -4,7 +4,7 @@
 // WAIT_ABANDONED; here only unnamed ones exist, and such a mutex stays taken.
 
 #ifdef _WIN32
-#include "platform/win32/Windows.h"
+#include "platform/Win32.h"
 #else
 
 #include "platform/FileRead.h"

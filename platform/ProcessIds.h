@@ -2,7 +2,7 @@
 // Identifiers of the running process and of the calling thread.
 
 #ifdef _WIN32
-#include "platform/win32/Windows.h"
+#include "platform/Win32.h"
 #else
 
 #include "platform/Types.h"

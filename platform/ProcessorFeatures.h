@@ -4,7 +4,7 @@
 #ifdef _WIN32
 #include <intrin.h>
 
-#include "platform/win32/Windows.h"
+#include "platform/Win32.h"
 #else
 #include "platform/Types.h"
 

@@ -2,7 +2,7 @@
 // The Windows base types that the product code is written in.
 
 #ifdef _WIN32
-#include "platform/win32/Windows.h"
+#include "platform/Win32.h"
 #else
 
 #include <cstddef>

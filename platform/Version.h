@@ -2,7 +2,7 @@
 // Version information of executable files and the running program's own path.
 
 #ifdef _WIN32
-#include "platform/win32/Windows.h"
+#include "platform/Win32.h"
 #include <winver.h>
 #else
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "platform/win32/Windows.h"
+#include "platform/Win32.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
 #include "windows/Files.h"

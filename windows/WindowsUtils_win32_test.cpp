@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/AfxThread.h"
-#include "platform/win32/Windows.h"
+#include "platform/Win32.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/TraceCapture.h"
 

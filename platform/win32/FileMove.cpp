@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/win32/Windows.h"
+#include "platform/Win32.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A log that its writer holds open: readable while the writer shares reading,
 // a clear failure with the system's text while it does not.
 
-#include "platform/win32/Windows.h"
+#include "platform/Win32.h"
 #include "tests/cli/CliFixture.h"
 #include "tests/support/SystemText.h"
 

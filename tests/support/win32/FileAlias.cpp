@@ -1,6 +1,6 @@
 #include "tests/support/FileAlias.h"
 
-#include "platform/win32/Windows.h"
+#include "platform/Win32.h"
 
 FileAlias::FileAlias(const std::string& file)
     : handle(reinterpret_cast<std::intptr_t>(

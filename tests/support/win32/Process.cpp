@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/win32/Windows.h"
+#include "platform/Win32.h"
 
 namespace {
 

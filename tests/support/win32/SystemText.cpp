@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/win32/Windows.h"
+#include "platform/Win32.h"
 
 std::string SystemText(unsigned code) {
     char buffer[1024] = {};
