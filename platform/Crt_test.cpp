@@ -1,8 +1,8 @@
 #include "platform/Crt.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "tests/support/TempDir.h"
 
@@ -24,7 +24,7 @@ TEST(Stat, GivesLargeSizesWholeAndNotFoundForAMissingPath) {
     EXPECT_EQ(errno, ENOENT);
 
     const std::string big = dir.Path() + "/big";
-    ASSERT_EQ(::truncate(dir.WriteFile("big", "").c_str(), 3LL << 30), 0);
+    std::filesystem::resize_file(dir.WriteFile("big", ""), 3ULL << 30);
     ASSERT_EQ(_stat64(big.c_str(), &status), 0);
     EXPECT_EQ(status.st_size, 3LL << 30);
 }
