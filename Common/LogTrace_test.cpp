@@ -277,8 +277,16 @@ void PrintTo(const StampCase& c, std::ostream* out) {
 
 class Stamp : public LogTraceStamp, public ::testing::WithParamInterface<StampCase> {};
 
+// A clock reading; the run-time's record may have more fields than these two.
+struct __timeb64 Reading(__time64_t seconds, unsigned short milliseconds) {
+    struct __timeb64 reading {};
+    reading.time = seconds;
+    reading.millitm = milliseconds;
+    return reading;
+}
+
 TEST_P(Stamp, IsMonthDayTwoDigitYearAndTimeWithMilliseconds) {
-    EXPECT_EQ(LogTrace::TimeStamp(__timeb64{GetParam().seconds, GetParam().milliseconds}),
+    EXPECT_EQ(LogTrace::TimeStamp(Reading(GetParam().seconds, GetParam().milliseconds)),
               GetParam().stamp);
 }
 
@@ -291,6 +299,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Stamp,
 
 TEST_F(LogTraceStamp, ATimeWithoutALocalFormIsReportedAndGivesNoStamp) {
     TraceCapture trace;
-    EXPECT_EQ(LogTrace::TimeStamp(__timeb64{-1, 0}), "");
+    EXPECT_EQ(LogTrace::TimeStamp(Reading(-1, 0)), "");
     EXPECT_NE(trace.Text().find("[ Expression = localTime != NULL ]"), std::string::npos);
 }

@@ -3,7 +3,7 @@
 
 #include "platform/Types.h"
 
-// On this platform a thread object belongs to the thread that constructs it,
+// A thread object belongs to the thread that constructs it,
 // and is that thread's current object until it is destroyed.
 class CWinThread {
   public:
@@ -21,6 +21,6 @@ class CWinThread {
 // The calling thread's object, or null.
 CWinThread* AfxGetThread();
 // Takes one message, waiting for it when the queue is empty, and dispatches
-// it; FALSE when the message was a quit.
+// it; FALSE when the message was a quit, or when the thread has no queue.
 BOOL AfxPumpMessage();
 void AfxPostQuitMessage(int exitCode);

@@ -8,6 +8,10 @@
 // Characters a code page lacks become its default character '?'; there is no
 // best-fit mapping.
 
+#ifdef _WIN32
+#include "platform/Win32.h"
+#else
+
 #include "platform/Types.h"
 
 #define CP_ACP 0U
@@ -29,3 +33,5 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideText, int wideLe
 // The same from 8-bit text to UTF-16 code units.
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPWSTR buffer,
                         int bufferSize);
+
+#endif

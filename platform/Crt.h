@@ -1,6 +1,15 @@
 #pragma once
 // The compiler run-time's services beyond the standard library.
 
+#ifdef _WIN32
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <sys/stat.h>
+#include <sys/timeb.h>
+#else
+
 #include <cstdint>
 #include <ctime>
 
@@ -8,15 +17,7 @@
 extern int __argc;
 extern char** __argv;
 
-// File status with the run-time's 32-bit size: a file of 2 GiB or more fails
-// with EOVERFLOW rather than report a smaller size. A missing file or path
-// fails with ENOENT.
-struct _stat {
-    long st_size;
-};
-int _stat(const char* path, struct _stat* buffer);
-
-// File status with a 64-bit size.
+// File status with a 64-bit size. A missing file or path fails with ENOENT.
 struct _stat64 {
     std::int64_t st_size;
 };
@@ -34,3 +35,5 @@ __time64_t _time64(__time64_t* result);
 void _ftime64(struct __timeb64* result);
 // Local calendar time in a per-thread buffer, or null when it cannot be formed.
 struct tm* _localtime64(const __time64_t* time);
+
+#endif

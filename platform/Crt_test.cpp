@@ -1,8 +1,8 @@
 #include "platform/Crt.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "tests/support/TempDir.h"
 
@@ -14,22 +14,19 @@ TEST(Stricmp, IgnoresAsciiCaseOnly) {
     EXPECT_LT(_stricmp("-a", "-B"), 0);
 }
 
-TEST(Stat, NotFoundAndTooLargeAreToldApart) {
+TEST(Stat, GivesLargeSizesWholeAndNotFoundForAMissingPath) {
     TempDir dir;
     const std::string file = dir.WriteFile("f", "12345");
-    struct _stat status {};
-    ASSERT_EQ(_stat(file.c_str(), &status), 0);
+    struct _stat64 status {};
+    ASSERT_EQ(_stat64(file.c_str(), &status), 0);
     EXPECT_EQ(status.st_size, 5);
-    EXPECT_EQ(_stat((file + "/below").c_str(), &status), -1);
+    EXPECT_EQ(_stat64((file + "/below").c_str(), &status), -1);
     EXPECT_EQ(errno, ENOENT);
 
     const std::string big = dir.Path() + "/big";
-    ASSERT_EQ(::truncate(dir.WriteFile("big", "").c_str(), 3LL << 30), 0);
-    EXPECT_EQ(_stat(big.c_str(), &status), -1);
-    EXPECT_EQ(errno, EOVERFLOW);
-    struct _stat64 wide {};
-    ASSERT_EQ(_stat64(big.c_str(), &wide), 0);
-    EXPECT_EQ(wide.st_size, 3LL << 30);
+    std::filesystem::resize_file(dir.WriteFile("big", ""), 3ULL << 30);
+    ASSERT_EQ(_stat64(big.c_str(), &status), 0);
+    EXPECT_EQ(status.st_size, 3LL << 30);
 }
 
 TEST(LocalTime, RefusesWhatCannotBeACalendarDate) {

@@ -6,6 +6,9 @@
 // page reads as zeros and the view counts as damaged. Every other fault takes
 // its normal course.
 
+#ifdef _WIN32
+#include "platform/Win32.h"
+#else
 #include "platform/FileRead.h"
 #include "platform/Types.h"
 
@@ -18,6 +21,8 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWOR
                      SIZE_T bytesToMap);
 BOOL FlushViewOfFile(LPCVOID baseAddress, SIZE_T bytesToFlush);
 BOOL UnmapViewOfFile(LPCVOID baseAddress);
+
+#endif
 
 namespace Platform {
 // True once a page of the live view at `baseAddress` was read after its bytes had left

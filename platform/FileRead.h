@@ -1,6 +1,9 @@
 #pragma once
 // Files opened for reading, and reads at a position of the caller's choosing.
 
+#ifdef _WIN32
+#include "platform/Win32.h"
+#else
 #include "platform/FileSystem.h"
 #include "platform/Types.h"
 
@@ -31,3 +34,4 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
 // bytes come back only at the end of the file; an offset at or past the end fails with
 // ERROR_HANDLE_EOF.
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped);
+#endif

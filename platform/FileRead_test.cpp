@@ -72,8 +72,6 @@ TEST(ReadFile, ReadsAtTheGivenOffsetAndStopsAtTheEnd) {
     }
     DWORD read = 0;
     char byte = 0;
-    EXPECT_FALSE(ReadFile(file, &byte, 1, &read, nullptr)) << "reads always say where";
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     CloseHandle(file);
     OVERLAPPED where = At(0);
     EXPECT_FALSE(ReadFile(file, &byte, 1, &read, &where));

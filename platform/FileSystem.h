@@ -1,20 +1,35 @@
 #pragma once
 // File attributes, directory search and the path conventions of this platform.
 
+#ifdef _WIN32
+#include "platform/Win32.h"
+#else
 #include "platform/Types.h"
+#endif
 
 namespace Platform {
-constexpr char PathSeparator = '/';
-// The second spelling of the separator that names may use; the same character here.
+#ifdef _WIN32
+constexpr char PathSeparator = '\\';
 constexpr char AltPathSeparator = '/';
-// Whether names may start with a drive ("C:") or a network name ("\\server\share").
+constexpr bool HasDriveNames = true;
+constexpr const char* TempDirectoryVariable = "USERPROFILE";
+constexpr const char* DefaultTempDirectory = "C:\\Windows";
+#else
+constexpr char PathSeparator = '/';
+constexpr char AltPathSeparator = '/';
 constexpr bool HasDriveNames = false;
-// Where temporary files go when neither TMP nor TEMP names a directory: this
-// variable's directory, then this one.
 constexpr const char* TempDirectoryVariable = "TMPDIR";
 constexpr const char* DefaultTempDirectory = "/tmp";
+#endif
+// PathSeparator is the separator; AltPathSeparator is the second spelling that
+// names may use, the same character where there is none. HasDriveNames tells
+// whether names may start with a drive ("C:") or a network name
+// ("\\server\share"). When neither TMP nor TEMP names a directory, temporary
+// files go to TempDirectoryVariable's directory, then to DefaultTempDirectory,
+// as the system's own search does.
 } // namespace Platform
 
+#ifndef _WIN32
 #define MAX_PATH 260
 #define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFU
 #define FILE_ATTRIBUTE_NORMAL 0x00000080U
@@ -29,3 +44,4 @@ DWORD GetFileAttributesA(LPCSTR fileName);
 // Looks up one name (no wildcards); cFileName is its last component as stored.
 HANDLE FindFirstFileA(LPCSTR fileName, WIN32_FIND_DATAA* findData);
 BOOL FindClose(HANDLE findFile);
+#endif

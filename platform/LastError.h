@@ -1,6 +1,10 @@
 #pragma once
 // The calling thread's last error, as Windows error numbers.
 
+#ifdef _WIN32
+#include "platform/Win32.h"
+#else
+
 #include "platform/Types.h"
 
 #define ERROR_SUCCESS 0U
@@ -42,3 +46,5 @@
 
 DWORD GetLastError();
 void SetLastError(DWORD code);
+
+#endif

@@ -1,6 +1,10 @@
 #pragma once
-// Each thread's message queue. There are no windows on this platform: a queue
-// holds thread messages only, and a posted quit is seen once it is the last.
+// Each thread's message queue. Windows gives every thread one; POSIX threads
+// have none, so there nothing is ever waiting and a wait is a plain wait.
+
+#ifdef _WIN32
+#include "platform/Win32.h"
+#else
 
 #include <cstdint>
 
@@ -20,19 +24,17 @@ typedef MSG* LPMSG;
 
 #define WM_QUIT 0x0012U
 #define WM_TIMER 0x0113U
-#define WM_USER 0x0400U
 
 #define PM_NOREMOVE 0x0000U
 #define PM_REMOVE 0x0001U
 #define QS_ALLINPUT 0x04FFU
 
-// Takes no filter: hWnd must be null and both bounds 0.
+// FALSE: no message is ever waiting. Takes no filter: hWnd must be null and
+// both bounds 0.
 BOOL PeekMessageA(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax, UINT removeMsg);
-// Fails with ERROR_INVALID_THREAD_ID when the thread has no queue yet; the
-// caller's own queue is made on demand.
-BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
-// Waits for one handle (count must be 1, waitAll false) or for input that
-// arrived since the thread last looked at its queue. Returns WAIT_OBJECT_0,
-// WAIT_ABANDONED_0, WAIT_OBJECT_0 + 1 for input, WAIT_TIMEOUT or WAIT_FAILED.
+// Waits for one handle (count must be 1, waitAll false) as WaitForSingleObject
+// does: no input ever ends it.
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
                                 DWORD milliseconds, DWORD wakeMask);
+
+#endif

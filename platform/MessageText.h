@@ -1,6 +1,12 @@
 #pragma once
 // Readable texts for the error numbers that the layer produces.
 
+#ifdef _WIN32
+#include <cstdarg>
+
+#include "platform/Win32.h"
+#else
+
 #include <cstdarg>
 
 #include "platform/Types.h"
@@ -15,3 +21,5 @@
 // ERROR_MR_MID_NOT_FOUND when the layer has no text for the code.
 DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
                      LPSTR buffer, DWORD size, va_list* arguments);
+
+#endif

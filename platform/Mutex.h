@@ -1,7 +1,11 @@
 #pragma once
-// Unnamed kernel mutexes: recursive for their owning thread. A mutex whose
-// owner ends without releasing it is abandoned: the next wait gets it with
-// WAIT_ABANDONED.
+// Kernel mutexes: recursive for their owning thread. On Windows a mutex whose
+// owner ends without releasing it is abandoned, and the next wait gets it with
+// WAIT_ABANDONED; here only unnamed ones exist, and such a mutex stays taken.
+
+#ifdef _WIN32
+#include "platform/Win32.h"
+#else
 
 #include "platform/FileRead.h"
 #include "platform/Types.h"
@@ -15,3 +19,5 @@
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCSTR name);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 BOOL ReleaseMutex(HANDLE mutex);
+
+#endif

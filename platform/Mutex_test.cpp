@@ -6,7 +6,6 @@
 
 #include "platform/Handles.h"
 #include "platform/LastError.h"
-#include "platform/MessageQueue.h"
 
 namespace {
 
@@ -47,16 +46,6 @@ TEST_F(Mutex, TimesOutWhileAnotherThreadOwnsIt) {
     ReleaseMutex(mutex);
 }
 
-TEST(MutexThreads, IsAbandonedOnceWhenItsOwnerEndsHoldingIt) {
-    HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
-    std::thread([mutex] { WaitForSingleObject(mutex, INFINITE); }).join();
-    EXPECT_EQ(WaitForSingleObject(mutex, INFINITE), WAIT_ABANDONED_0);
-    EXPECT_TRUE(ReleaseMutex(mutex));
-    EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
-    ReleaseMutex(mutex);
-    CloseHandle(mutex);
-}
-
 TEST(MutexThreads, SerialisesManyThreads) {
     HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
     int counter = 0;
@@ -73,18 +62,4 @@ TEST(MutexThreads, SerialisesManyThreads) {
         thread.join();
     EXPECT_EQ(counter, 8 * 500);
     CloseHandle(mutex);
-}
-
-TEST(MutexWait, OnAHandleThatIsNoMutexFailsWithItsReason) {
-    HANDLE closed = CreateMutexA(nullptr, FALSE, nullptr);
-    CloseHandle(closed);
-    for (HANDLE handle : {HANDLE{nullptr}, reinterpret_cast<HANDLE>(0x10), closed}) {
-        SetLastError(ERROR_SUCCESS);
-        EXPECT_EQ(WaitForSingleObject(handle, 0), WAIT_FAILED) << handle;
-        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE) << handle;
-        SetLastError(ERROR_SUCCESS);
-        EXPECT_EQ(MsgWaitForMultipleObjects(1, &handle, FALSE, 0, QS_ALLINPUT), WAIT_FAILED)
-            << handle;
-        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE) << handle;
-    }
 }

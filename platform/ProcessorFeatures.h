@@ -1,6 +1,11 @@
 #pragma once
 // What the processor can do, as far as the code asks.
 
+#ifdef _WIN32
+#include <intrin.h>
+
+#include "platform/Win32.h"
+#else
 #include "platform/Types.h"
 
 #define PF_AVX2_INSTRUCTIONS_AVAILABLE 40U
@@ -16,3 +21,4 @@ inline unsigned char _BitScanForward(unsigned long* index, unsigned long mask) {
     *index = static_cast<unsigned long>(__builtin_ctzl(mask));
     return 1;
 }
+#endif

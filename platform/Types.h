@@ -1,6 +1,10 @@
 #pragma once
 // The Windows base types that the product code is written in.
 
+#ifdef _WIN32
+#include "platform/Win32.h"
+#else
+
 #include <cstddef>
 #include <cstdint>
 
@@ -31,3 +35,5 @@ typedef char16_t WCHAR;
 
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)))
 #define INFINITE 0xFFFFFFFFU
+
+#endif

@@ -1,6 +1,11 @@
 #pragma once
 // Version information of executable files and the running program's own path.
 
+#ifdef _WIN32
+#include "platform/Win32.h"
+#include <winver.h>
+#else
+
 #include "platform/Types.h"
 
 // The fixed part of a version block: thirteen 32-bit fields. Each version
@@ -40,3 +45,5 @@ BOOL GetFileVersionInfoA(LPCSTR fileName, DWORD handle, DWORD size, LPVOID data)
 // zero-terminated 8-bit text). On success *buffer points into the block and
 // *length is the value's size in bytes, a text's with its terminator.
 BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* length);
+
+#endif

@@ -175,7 +175,8 @@ TEST(GetModuleFileNameA, GivesTheProgramPathOrCutsIt) {
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
     EXPECT_EQ(buffer, path.substr(0, 4));
     int notAModule = 0;
-    EXPECT_EQ(GetModuleFileNameA(&notAModule, buffer, sizeof buffer), 0U);
+    EXPECT_EQ(GetModuleFileNameA(reinterpret_cast<HMODULE>(&notAModule), buffer, sizeof buffer),
+              0U);
     EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -45,11 +46,9 @@ bool DirectoryExists(const char* name) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-namespace {
-
-template <typename Status> long long QuerySize(const char* name, int (*query)(const char*, Status*)) {
-    Status status{};
-    if (query(name, &status) != 0) {
+long long FileSize64(const char* name) {
+    struct _stat64 status {};
+    if (_stat64(name, &status) != 0) {
         ASSERT_FAILED("_stat failed!");
         TRACE("File \"%s\" can not be accessed.\n", name);
         return -1;
@@ -57,11 +56,17 @@ template <typename Status> long long QuerySize(const char* name, int (*query)(co
     return status.st_size;
 }
 
-} // namespace
-
-int FileSize(const char* name) { return static_cast<int>(QuerySize<struct _stat>(name, _stat)); }
-
-long long FileSize64(const char* name) { return QuerySize<struct _stat64>(name, _stat64); }
+int FileSize(const char* name) {
+    // Decided from the 64-bit size: a C run-time's 32-bit status may wrap a large
+    // size into a smaller one instead of failing.
+    const long long size = FileSize64(name);
+    if (size > INT_MAX) {
+        ASSERT_FAILED("_stat failed!");
+        TRACE("File \"%s\" can not be accessed.\n", name);
+        return -1;
+    }
+    return static_cast<int>(size);
+}
 
 namespace {
 

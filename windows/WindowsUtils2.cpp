@@ -74,9 +74,9 @@ std::string GetSystemErrorText(DWORD code, bool useBuiltInTexts) {
     }
     const DWORD lookupError = GetLastError();
     if (lookupError != code && lookupError != ERROR_MR_MID_NOT_FOUND)
-        TRACE("Error processing code (0x%x): [%s / %d]\n", code,
+        TRACE("Error processing code (0x%x): [%s / %d]\n", static_cast<unsigned>(code),
               GetSystemErrorText(lookupError, true).c_str(), static_cast<int>(lookupError));
-    std::snprintf(buffer, sizeof buffer, "Unknown error (0x%x)", code);
+    std::snprintf(buffer, sizeof buffer, "Unknown error (0x%x)", static_cast<unsigned>(code));
     return buffer;
 }
 

@@ -107,7 +107,8 @@ std::string CFileVersion::QueryValue(LPCSTR valueName, DWORD translation) const 
     if (translation == 0)
         translation = m_dwTranslation;
     char table[32];
-    std::snprintf(table, sizeof table, "\\StringFileInfo\\%08x\\", translation);
+    std::snprintf(table, sizeof table, "\\StringFileInfo\\%08x\\",
+                  static_cast<unsigned>(translation));
     const std::string subBlock = table + std::string(valueName);
     LPVOID value = nullptr;
     UINT length = 0;

@@ -158,11 +158,13 @@ TEST_F(CFileVersionOfThisProgram, PathTooLongForTheBufferChangesNothing) {
 }
 
 TEST_F(CFileVersionOfThisProgram, OpensAgainAndByModule) {
-    EXPECT_TRUE(version.Open("/proc/self/exe"));
+    char path[MAX_PATH] = {};
+    ASSERT_NE(GetModuleFileNameA(nullptr, path, MAX_PATH), 0U);
+    EXPECT_TRUE(version.Open(path));
     EXPECT_TRUE(version.OpenModule(GetModuleHandleA(nullptr)));
     EXPECT_EQ(version.GetFileVersion(), "3, 0, 0, 17");
     int notAModule = 0;
-    EXPECT_FALSE(version.OpenModule(&notAModule));
+    EXPECT_FALSE(version.OpenModule(reinterpret_cast<HMODULE>(&notAModule)));
 }
 
 TEST(CFileVersionClosed, QueriesReportAndGiveEmptyResults) {

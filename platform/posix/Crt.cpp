@@ -1,7 +1,6 @@
 #include "platform/Crt.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <ctime>
 #include <sys/stat.h>
@@ -15,18 +14,6 @@ int _stat64(const char* path, struct _stat64* buffer) {
         return -1;
     }
     buffer->st_size = static_cast<std::int64_t>(status.st_size);
-    return 0;
-}
-
-int _stat(const char* path, struct _stat* buffer) {
-    struct _stat64 status {};
-    if (_stat64(path, &status) != 0)
-        return -1;
-    if (status.st_size > INT32_MAX) {
-        errno = EOVERFLOW;
-        return -1;
-    }
-    buffer->st_size = static_cast<long>(status.st_size);
     return 0;
 }
 

@@ -1,96 +1,78 @@
 #include "platform/Mutex.h"
 
-#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 
 #include "platform/LastError.h"
-#include "platform/posix/Waitables.h"
+#include "platform/posix/KernelObject.h"
 
 namespace {
 
-void Forget(Platform::ThreadState& thread, Platform::MutexObject* mutex) {
-    auto& owned = thread.owned;
-    owned.erase(std::remove(owned.begin(), owned.end(), mutex), owned.end());
+// Numbers that no other thread ever had: a thread id may come back after
+// its thread ended.
+std::uint64_t CallingThread() {
+    static std::atomic<std::uint64_t> lastThread{0};
+    thread_local const std::uint64_t self = ++lastThread;
+    return self;
+}
+
+struct MutexObject : Platform::KernelObject {
+    std::mutex lock;
+    std::condition_variable released;
+    std::uint64_t owner = 0;
+    unsigned count = 0;
+};
+
+// Called with the object's lock held.
+bool TryAcquire(MutexObject& mutex, std::uint64_t self) {
+    if (mutex.count != 0 && mutex.owner != self)
+        return false;
+    mutex.owner = self;
+    ++mutex.count;
+    return true;
 }
 
 } // namespace
-
-Platform::MutexObject::~MutexObject() {
-    WaitLock lock = LockWaitables();
-    if (owner != nullptr)
-        Forget(*owner, this);
-}
-
-DWORD Platform::TryAcquire(MutexObject& mutex, ThreadState& self) {
-    if (mutex.count != 0 && mutex.owner != &self)
-        return WAIT_TIMEOUT;
-    if (mutex.count++ != 0)
-        return WAIT_OBJECT_0;
-    mutex.owner = &self;
-    self.owned.push_back(&mutex);
-    const bool abandoned = mutex.abandoned;
-    mutex.abandoned = false;
-    return abandoned ? WAIT_ABANDONED_0 : WAIT_OBJECT_0;
-}
-
-void Platform::AbandonMutexes(ThreadState& thread) {
-    for (MutexObject* mutex : thread.owned) {
-        mutex->owner = nullptr;
-        mutex->count = 0;
-        mutex->abandoned = true;
-    }
-    thread.owned.clear();
-}
 
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES /*security*/, BOOL initialOwner, LPCSTR name) {
     if (name != nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    auto* object = new Platform::MutexObject;
-    if (initialOwner) {
-        Platform::WaitLock lock = Platform::LockWaitables();
-        Platform::TryAcquire(*object, Platform::CurrentThread());
-    }
+    auto* object = new MutexObject;
+    if (initialOwner)
+        TryAcquire(*object, CallingThread());
     return Platform::RegisterHandle(object);
 }
 
-DWORD Platform::WaitForMutex(MutexObject& mutex, DWORD milliseconds, bool wakeOnInput) {
-    const auto start = std::chrono::steady_clock::now();
-    WaitLock lock = LockWaitables();
-    ThreadState& self = CurrentThread();
-    for (bool timedOut = false;; timedOut = !WaitForChange(lock, milliseconds, start)) {
-        const DWORD result = TryAcquire(mutex, self);
-        if (result != WAIT_TIMEOUT)
-            return result;
-        if (wakeOnInput && self.newInput) {
-            self.newInput = false;
-            return WAIT_OBJECT_0 + 1;
-        }
-        if (timedOut || milliseconds == 0)
-            return WAIT_TIMEOUT;
-    }
-}
-
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
-    auto* object = Platform::LookUpHandle<Platform::MutexObject>(handle);
+    auto* object = Platform::LookUpHandle<MutexObject>(handle);
     if (object == nullptr)
         return WAIT_FAILED;
-    return Platform::WaitForMutex(*object, milliseconds, false);
+    const std::uint64_t self = CallingThread();
+    std::unique_lock<std::mutex> lock(object->lock);
+    const auto free = [&] { return object->count == 0 || object->owner == self; };
+    if (milliseconds == INFINITE)
+        object->released.wait(lock, free);
+    else if (!object->released.wait_for(lock, std::chrono::milliseconds(milliseconds), free))
+        return WAIT_TIMEOUT;
+    TryAcquire(*object, self);
+    return WAIT_OBJECT_0;
 }
 
 BOOL ReleaseMutex(HANDLE mutex) {
-    auto* object = Platform::LookUpHandle<Platform::MutexObject>(mutex);
+    auto* object = Platform::LookUpHandle<MutexObject>(mutex);
     if (object == nullptr)
         return FALSE;
-    Platform::WaitLock lock = Platform::LockWaitables();
-    if (object->count == 0 || object->owner != &Platform::CurrentThread()) {
+    std::lock_guard<std::mutex> lock(object->lock);
+    if (object->count == 0 || object->owner != CallingThread()) {
         SetLastError(ERROR_NOT_OWNER);
         return FALSE;
     }
-    if (--object->count == 0) {
-        Forget(*object->owner, object);
-        object->owner = nullptr;
-        Platform::NotifyWaiters();
-    }
+    if (--object->count == 0)
+        object->released.notify_one();
     return TRUE;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// A second name for a file, /proc/self/fd/N of a descriptor held open while the
-// alias lives. Reads and appends go through to the file, but nothing can be
-// made beside the alias, so a new copy can never take the file's place.
+// A name for a file through which reads and appends go, but under which no new
+// copy can take the file's place while the alias lives. On POSIX systems it is
+// /proc/self/fd/N of a descriptor held open, beside which nothing can be made;
+// on Windows the file's own name, held open without delete sharing.
 
+#include <cstdint>
 #include <string>
 
 class FileAlias {
@@ -16,6 +18,6 @@ class FileAlias {
     const std::string& Name() const { return name; }
 
   private:
-    int fd;
+    std::intptr_t handle;
     std::string name;
 };

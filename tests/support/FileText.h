@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/Environment.h"
+
 // n lines of ten bytes each: "line 0000\n", "line 0001\n", ...
 inline std::string Lines(int n) {
     std::string text;
@@ -39,10 +41,7 @@ class ScopedEnv {
 
   private:
     void Apply(const std::optional<std::string>& value) {
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
+        SetEnvironment(name, value ? value->c_str() : nullptr);
     }
     const char* name;
     std::optional<std::string> previous;

@@ -2,15 +2,14 @@
 
 #include <cstdlib>
 
+#include "tests/support/Environment.h"
+
 namespace {
 
 const char* const kNames[3] = {"LC_ALL", "LC_CTYPE", "LANG"};
 
 void Set(int i, const char* value) {
-    if (value != nullptr)
-        ::setenv(kNames[i], value, 1);
-    else
-        ::unsetenv(kNames[i]);
+    SetEnvironment(kNames[i], value);
 }
 
 } // namespace

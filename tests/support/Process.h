@@ -1,5 +1,6 @@
 #pragma once
 // Runs a program without a shell and collects what it wrote and how it ended.
+// Console line ends come back as LF wherever the system writes CR LF.
 
 #include <string>
 #include <vector>

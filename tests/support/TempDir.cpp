@@ -1,17 +1,27 @@
 #include "tests/support/TempDir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path().string()) {}
 
 TempDir::TempDir(const std::string& base) {
-    std::string pattern = (std::filesystem::path(base) / "quillory-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed in " + base);
-    path = pattern;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path candidate =
+            std::filesystem::path(base) / ("quillory-test-" + std::to_string(random()));
+        std::error_code error;
+        // Made by this call or not at all, so no other test shares it.
+        if (std::filesystem::create_directory(candidate, error)) {
+            std::filesystem::permissions(candidate, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, error);
+            path = candidate.string();
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a directory in " + base);
 }
 
 TempDir::~TempDir() {

@@ -1,8 +1,5 @@
 #include "platform/AfxThread.h"
 
-#include "platform/MessageQueue.h"
-#include "platform/posix/Waitables.h"
-
 namespace {
 thread_local CWinThread* currentThread = nullptr;
 }
@@ -22,15 +19,4 @@ BOOL CWinThread::OnIdle(LONG /*count*/) {
 
 CWinThread* AfxGetThread() {
     return currentThread;
-}
-
-BOOL AfxPumpMessage() {
-    // Thread messages have no window to go to: taking one is dispatching it.
-    MSG msg;
-    Platform::TakeMessage(msg);
-    return msg.message != WM_QUIT;
-}
-
-void AfxPostQuitMessage(int exitCode) {
-    Platform::PostQuit(exitCode);
 }

@@ -1,0 +1,11 @@
+#include "platform/ProcessIds.h"
+
+#include <unistd.h>
+
+DWORD GetCurrentProcessId() {
+    return static_cast<DWORD>(::getpid());
+}
+
+DWORD GetCurrentThreadId() {
+    return static_cast<DWORD>(::gettid());
+}

@@ -1,0 +1,12 @@
+#include "tests/support/SystemText.h"
+
+#include <stdexcept>
+
+std::string SystemText(unsigned code) {
+    switch (code) {
+    case 5:
+        return "Access is denied";
+    default:
+        throw std::invalid_argument("no text written down for " + std::to_string(code));
+    }
+}
