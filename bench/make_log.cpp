@@ -133,9 +133,9 @@ std::string Short(std::mt19937& random) {
 std::string Long(std::mt19937& random, unsigned long long index) {
     static const char* levels[] = {"info", "info", "debug", "warn", "error"};
     static const char* keys[] = {"user_id", "order", "latency_ms", "path", "region",
-                                 "retries", "cache", "db.rows", "peer", "bytes"};
-    static const char* values[] = {"\"eu-west-1\"", "\"/api/v2/orders\"", "true", "false",
-                                   "null", "\"10.1.7.42:5432\"", "\"miss\"", "\"hit\""};
+                                 "retries", "cache", "db.rows",    "peer", "bytes"};
+    static const char* values[] = {"\"eu-west-1\"", "\"/api/v2/orders\"", "true",     "false",
+                                   "null",          "\"10.1.7.42:5432\"", "\"miss\"", "\"hit\""};
     const std::size_t length = 2048 + random() % 6145;
     char head[200];
     std::snprintf(head, sizeof head,

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
             RunOnce(command);
     for (Command& command : commands) {
         std::sort(command.times.begin(), command.times.end());
-        std::printf("%.4f %.4f %ld\n", command.times.front(), command.times[command.times.size() / 2],
-                    command.peak);
+        std::printf("%.4f %.4f %ld\n", command.times.front(),
+                    command.times[command.times.size() / 2], command.peak);
     }
 }

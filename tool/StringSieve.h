@@ -1,0 +1,64 @@
+#pragma once
+// Finds where in a stretch of text the last of a set of search strings stands,
+// looking for all of them in one pass over the bytes, and counts line ends as
+// fast: a walk then hands on only the lines that hold a string and counts the rest.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// A search string as the sieve keeps it: its bytes (at least one), and the inner
+// byte that is compared, besides the first and the last, before the whole string.
+struct SieveString {
+    const char* text;
+    std::size_t size;
+    std::size_t inner;
+};
+
+// The most strings that one scan looks for at once.
+constexpr std::size_t kSieveStringsPerScan = 8;
+
+// The scans of one vector width.
+struct SieveScans {
+    // The last start q in [from, to) with one of the strings wholly in text[q, limit);
+    // to <= limit, and 1 <= count <= kSieveStringsPerScan.
+    const char* (*findLast)(const char* text, std::size_t from, std::size_t to, std::size_t limit,
+                            const SieveString* strings, std::size_t count);
+    std::size_t (*countLineEnds)(const char* begin, const char* end);
+    // The last '\n' in [begin, end), or null.
+    const char* (*findLastLineEnd)(const char* begin, const char* end);
+};
+
+class StringSieve {
+  public:
+    // Vector widths the scans may use; Best is the widest this processor has.
+    enum class Vectors { None, Sse2, Avx2, Best };
+
+    // Strings count up to their first zero byte, as the matcher reads them. One with a
+    // line end can stand in no line and is left out, and so is one that holds another.
+    StringSieve(const std::vector<std::string>& errorStrings,
+                const std::vector<std::string>& okStrings, Vectors vectors = Vectors::Best);
+    StringSieve(const StringSieve&) = delete;
+    StringSieve& operator=(const StringSieve&) = delete;
+
+    // An empty string stands in every line.
+    bool MatchesEveryLine() const { return matchesEveryLine; }
+
+    // The start of the last occurrence of one of the strings that lies wholly inside
+    // text[0, size), or null.
+    const char* FindLast(const char* text, std::size_t size) const;
+
+    std::size_t CountLineEnds(const char* begin, const char* end) const {
+        return scans->countLineEnds(begin, end);
+    }
+    // The last '\n' in [begin, end), or null.
+    const char* FindLastLineEnd(const char* begin, const char* end) const {
+        return scans->findLastLineEnd(begin, end);
+    }
+
+  private:
+    std::vector<std::string> texts;
+    std::vector<SieveString> strings; // pointing into texts
+    bool matchesEveryLine = false;
+    const SieveScans* scans;
+};
