@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tool/LineMatch.h"
+#include "tool/PieceWalk.h"
 #include "tool/SievedWalk.h"
 
 namespace {
@@ -67,7 +68,7 @@ void InMemory(benchmark::State& state, const std::string& name, StringSieve::Vec
             text, static_cast<std::size_t>(state.range(0)),
             [&](const char* piece, std::size_t size, bool isTop, LineSignal& signal,
                 long long& counter, std::string& line) {
-                return sieved ? WalkSievedPieceFromBottom(piece, size, isTop, sieve, signal,
+                return sieved ? WalkSievedPieceFromBottom(piece, size, isTop, &sieve, signal,
                                                           counter, line)
                               : WalkPieceFromBottom(piece, size, isTop, signal, counter, line);
             });
@@ -109,7 +110,7 @@ void Read(benchmark::State& state, const std::string& name, bool walk) {
             }
             if (walk)
                 WalkSievedPieceFromBottom(buffer.data() + cut, length + carried - cut, start == 0,
-                                          sieve, signal, lines, line);
+                                          &sieve, signal, lines, line);
             carried = cut;
             std::memmove(buffer.data() + buffer.size() - carried, buffer.data(), carried);
             end = start;

@@ -7,7 +7,7 @@
 
 #include "platform/ByteSearch.h"
 #include "platform/Types.h"
-#include "tool/PieceWalk.h"
+#include "tool/SievedWalk.h"
 #include "tool/Utf16Walk.h"
 
 namespace {
@@ -31,8 +31,8 @@ bool ReadWhole(const BlockReader& read, std::uint64_t offset, char* bytes, std::
 class BottomUpWalk {
   public:
     BottomUpWalk(const BlockReader& read, bool utf16, LineSignal& signal, long long& lineCounter,
-                 BlockSizes sizes)
-        : read(read), unit(utf16 ? 2 : 1), signal(signal), lineCounter(lineCounter),
+                 BlockSizes sizes, const StringSieve* sieve)
+        : read(read), unit(utf16 ? 2 : 1), signal(signal), lineCounter(lineCounter), sieve(sieve),
           first(std::max(unit, sizes.first & ~(unit - 1))),
           largest(std::max(first, sizes.largest & ~(unit - 1))) {}
 
@@ -109,9 +109,9 @@ class BottomUpWalk {
 
     int WalkPiece(const char* bytes, std::size_t size, bool isTop) {
         if (unit == 1)
-            return WalkPieceFromBottom(bytes, size, isTop, signal, lineCounter, line);
+            return WalkSievedPieceFromBottom(bytes, size, isTop, sieve, signal, lineCounter, line);
         return WalkUtf16PieceFromBottom(reinterpret_cast<const WCHAR*>(bytes), size / 2, isTop,
-                                        signal, lineCounter, line);
+                                        signal, lineCounter, line, sieve);
     }
 
     // A line longer than the largest block, whose last `carry` bytes start at `top`:
@@ -136,7 +136,11 @@ class BottomUpWalk {
             line.resize(static_cast<std::size_t>(end - start) - (closed ? 1 : 0));
             if (!ReadWhole(read, start, line.data(), line.size()))
                 return false;
-            result = signal.emit(&line, ++lineCounter);
+            // As in any piece, a line that holds none of the sieve's strings is only counted.
+            const bool handOn = sieve == nullptr || sieve->MatchesEveryLine() ||
+                                sieve->FindLast(line.data(), line.size()) != nullptr;
+            ++lineCounter;
+            result = handOn ? signal.emit(&line, lineCounter) : 0;
         } else {
             std::string bytes(static_cast<std::size_t>(end - start), '\0');
             if (!ReadWhole(read, start, bytes.data(), bytes.size()))
@@ -151,6 +155,7 @@ class BottomUpWalk {
     const std::size_t unit;
     LineSignal& signal;
     long long& lineCounter;
+    const StringSieve* const sieve;
     const std::size_t first;
     const std::size_t largest;
     std::vector<char> buffer;
@@ -160,7 +165,7 @@ class BottomUpWalk {
 } // namespace
 
 int WalkBlocksFromBottom(const BlockReader& read, std::uint64_t size, LineSignal& signal,
-                         long long& lineCounter, BlockSizes sizes) {
+                         long long& lineCounter, BlockSizes sizes, const StringSieve* sieve) {
     lineCounter = 0;
     if (size == 0)
         return 0;
@@ -173,5 +178,5 @@ int WalkBlocksFromBottom(const BlockReader& read, std::uint64_t size, LineSignal
     // An odd last byte of UTF-16 text is no code unit.
     if (utf16)
         size &= ~std::uint64_t{1};
-    return BottomUpWalk(read, utf16, signal, lineCounter, sizes).Walk(size);
+    return BottomUpWalk(read, utf16, signal, lineCounter, sizes, sieve).Walk(size);
 }

@@ -2,11 +2,14 @@
 
 #include <cstring>
 
+#include "tool/PieceWalk.h"
+
 int WalkSievedPieceFromBottom(const char* text, std::size_t size, bool isTop,
-                              const StringSieve& sieve, LineSignal& signal, long long& lineCounter,
-                              std::string& line) {
-    if (sieve.MatchesEveryLine())
+                              const StringSieve* sieveOrNull, LineSignal& signal,
+                              long long& lineCounter, std::string& line) {
+    if (sieveOrNull == nullptr || sieveOrNull->MatchesEveryLine())
         return WalkPieceFromBottom(text, size, isTop, signal, lineCounter, line);
+    const StringSieve& sieve = *sieveOrNull;
     if (size == 0)
         return 0;
     // The lines left to walk end at `end`; a final line end closes the bottom line.

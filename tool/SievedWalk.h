@@ -6,12 +6,13 @@
 #include <cstddef>
 #include <string>
 
-#include "tool/LineWalk.h"
+#include "tool/LineSignal.h"
 #include "tool/StringSieve.h"
 
 // Walks a piece as WalkPieceFromBottom does, with the same line numbers, counter
 // and result for a signal that answers 0 for every line that holds none of the
-// sieve's strings; only the lines that hold one are emitted.
+// sieve's strings; only the lines that hold one are emitted. Without a sieve,
+// every line is.
 int WalkSievedPieceFromBottom(const char* text, std::size_t size, bool isTop,
-                              const StringSieve& sieve, LineSignal& signal, long long& lineCounter,
+                              const StringSieve* sieve, LineSignal& signal, long long& lineCounter,
                               std::string& line);
