@@ -2,7 +2,8 @@
 // the machine falls on all of them alike, and prints for each command a line with
 // its best and median wall time in seconds and its peak anonymous memory in KiB
 // (resident memory that is not a file's pages: heap, stacks, private buffers),
-// read from /proc while it runs.
+// read from /proc while it runs. Their output goes to a scratch file, not to
+// /dev/null: GNU grep stops at the first match when its output goes nowhere.
 //   measure RUNS COMMAND [ARGUMENT]... [';;' COMMAND [ARGUMENT]...]...
 #include <algorithm>
 #include <chrono>
@@ -36,11 +37,11 @@ struct Command {
     long peak = 0;
 };
 
-void RunOnce(Command& command) {
+void RunOnce(Command& command, std::FILE* scratch) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (!::freopen("/dev/null", "w", stdout))
+        if (::dup2(::fileno(scratch), STDOUT_FILENO) == -1)
             _exit(127);
         ::execvp(command.argv[0], command.argv.data());
         _exit(127);
@@ -81,9 +82,14 @@ int main(int argc, char** argv) {
         }
         command.argv.push_back(nullptr);
     }
+    std::FILE* scratch = std::tmpfile();
+    if (scratch == nullptr) {
+        std::perror("measure: tmpfile");
+        return 1;
+    }
     for (int run = 0; run < runs; ++run)
         for (Command& command : commands)
-            RunOnce(command);
+            RunOnce(command, scratch);
     for (Command& command : commands) {
         std::sort(command.times.begin(), command.times.end());
         std::printf("%.4f %.4f %ld\n", command.times.front(),

@@ -115,32 +115,55 @@ class BottomUpWalk {
     }
 
     // A line longer than the largest block, whose last `carry` bytes start at `top`:
-    // its start is searched for upwards, then the line is read once, whole. False when the
-    // text was cut before the line could be read.
+    // its start is searched for upwards, then the line is read once, whole. With a sieve,
+    // an 8-bit line is looked through on the way up, and one that holds none of its
+    // strings is only counted, never read whole. False when the text was cut before the
+    // line could be read.
     bool WalkLongLine(std::uint64_t& top, std::size_t carry, int& result) {
         const std::uint64_t end = top + carry;
         const bool closed = IsLineEnd(buffer.data() + buffer.size() - unit);
+        bool mayHold = unit != 1 || sieve == nullptr || sieve->MatchesEveryLine();
+        // The first bytes of the part of the line below the block, searched with the
+        // block for strings that reach across.
+        std::string below;
+        const std::size_t reach = mayHold || sieve->Longest() == 0 ? 0 : sieve->Longest() - 1;
+        if (!mayHold) {
+            const char* bottom = buffer.data() + buffer.size() - carry;
+            const std::size_t size = carry - (closed ? 1 : 0);
+            mayHold = sieve->FindLast(bottom, size) != nullptr;
+            below.assign(bottom, std::min(reach, size));
+            MakeRoom(largest + reach, 0);
+        }
         std::uint64_t start = top;
         while (start > 0) {
             const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(largest, start));
-            if (!ReadWhole(read, start - wanted, buffer.data(), wanted))
+            char* const bytes = buffer.data();
+            if (!ReadWhole(read, start - wanted, bytes, wanted))
                 return false;
-            const std::size_t lineEnd = LastLineEnd(buffer.data(), wanted);
+            const std::size_t lineEnd = LastLineEnd(bytes, wanted);
+            const std::size_t from = lineEnd == kNone ? 0 : lineEnd + unit;
             start -= wanted;
+            if (!mayHold) {
+                std::memcpy(bytes + wanted, below.data(), below.size());
+                const std::size_t size = wanted - from + below.size();
+                mayHold = sieve->FindLast(bytes + from, size) != nullptr;
+                below.assign(bytes + from, std::min(reach, size));
+            }
             if (lineEnd != kNone) {
-                start += lineEnd + unit;
+                start += from;
                 break;
             }
+        }
+        if (!mayHold) {
+            ++lineCounter;
+            top = start;
+            return true;
         }
         if (unit == 1) {
             line.resize(static_cast<std::size_t>(end - start) - (closed ? 1 : 0));
             if (!ReadWhole(read, start, line.data(), line.size()))
                 return false;
-            // As in any piece, a line that holds none of the sieve's strings is only counted.
-            const bool handOn = sieve == nullptr || sieve->MatchesEveryLine() ||
-                                sieve->FindLast(line.data(), line.size()) != nullptr;
-            ++lineCounter;
-            result = handOn ? signal.emit(&line, lineCounter) : 0;
+            result = signal.emit(&line, ++lineCounter);
         } else {
             std::string bytes(static_cast<std::size_t>(end - start), '\0');
             if (!ReadWhole(read, start, bytes.data(), bytes.size()))

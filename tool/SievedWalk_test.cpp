@@ -129,8 +129,11 @@ GeneratedLog Generate(std::mt19937& random, int round) {
     };
     GeneratedLog log;
     log.text = randomText(round % 9 == 0 ? 1200 : 150);
-    if (round % 5 == 0) // a long line that crosses many vector windows
-        log.text.insert(random() % (log.text.size() + 1), std::string(100 + random() % 200, 'b'));
+    if (round % 5 == 0) { // a long line that crosses many vector windows and blocks
+        std::string longLine = randomText(100 + random() % 200);
+        std::replace(longLine.begin(), longLine.end(), '\n', 'b');
+        log.text.insert(random() % (log.text.size() + 1), longLine);
+    }
     std::vector<std::string> needles;
     for (int n = 1 + static_cast<int>(random() % 5); n > 0; --n) {
         if (random() % 2 == 0 && !log.text.empty()) {
@@ -206,4 +209,25 @@ TEST(SievedWalk, HandsOnOnlyLinesThatHoldAString) {
     EXPECT_EQ(outcome.counter, 5);
     const Lines expected = {{std::string("hid\0Error", 9), 3}, {"Error top", 5}};
     EXPECT_EQ(outcome.handedOn, expected);
+}
+
+// A line longer than the largest block is looked through block by block on the way to
+// its start: a string is found wherever it stands, across block borders too.
+TEST(SievedWalk, FindsAStringAnywhereInALineLongerThanABlock) {
+    const std::vector<std::string> errors = {"NEEDLE"};
+    for (std::size_t at = 0; at + 6 <= 700; ++at) {
+        std::string longLine(700, '.');
+        longLine.replace(at, 6, "NEEDLE");
+        const std::string text = "top NEEDLE\n" + longLine + "\nbottom\n";
+        const StringSieve sieve(errors, {});
+        const Outcome outcome = WalkBlocks(text, BlockSizes{4, 64}, errors, {}, &sieve);
+        EXPECT_EQ(outcome.result, 1) << at;
+        EXPECT_EQ(outcome.counter, 2) << at;
+    }
+    const std::string text = "top NEEDLE\n" + std::string(700, '.') + "\nbottom\n";
+    const StringSieve sieve(errors, {});
+    const Outcome outcome = WalkBlocks(text, BlockSizes{4, 64}, errors, {}, &sieve);
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.counter, 3);
+    EXPECT_EQ(outcome.handedOn, (Lines{{"top NEEDLE", 3}}));
 }

@@ -88,8 +88,10 @@ StringSieve::StringSieve(const std::vector<std::string>& errorStrings,
                 return text.find(kept) != std::string::npos;
             }))
             texts.push_back(text);
-    for (const std::string& text : texts)
+    for (const std::string& text : texts) {
         strings.push_back(SieveString{text.data(), text.size(), RarestInnerByte(text)});
+        longest = std::max(longest, text.size());
+    }
 }
 
 const char* StringSieve::FindLast(const char* text, std::size_t size) const {

@@ -43,6 +43,8 @@ class StringSieve {
 
     // An empty string stands in every line.
     bool MatchesEveryLine() const { return matchesEveryLine; }
+    // The size of the longest string looked for, 0 when there is none.
+    std::size_t Longest() const { return longest; }
 
     // The start of the last occurrence of one of the strings that lies wholly inside
     // text[0, size), or null.
@@ -60,5 +62,6 @@ class StringSieve {
     std::vector<std::string> texts;
     std::vector<SieveString> strings; // pointing into texts
     bool matchesEveryLine = false;
+    std::size_t longest = 0;
     const SieveScans* scans;
 };
