@@ -49,7 +49,6 @@ const char* FindLastInWindows(const char* text, std::size_t from, std::size_t to
 
     typename V::Bytes firsts[Count], inners[Count], lasts[Count];
     std::size_t innerAt[Count], lastAt[Count];
-#pragma GCC unroll 8
     for (std::size_t i = 0; i < Count; ++i) {
         firsts[i] = V::Splat(strings[i].text[0]);
         inners[i] = V::Splat(strings[i].text[strings[i].inner]);
@@ -63,7 +62,6 @@ const char* FindLastInWindows(const char* text, std::size_t from, std::size_t to
         const char* window = text + low;
         const auto here = V::Load(window);
         auto candidates = V::Zero();
-#pragma GCC unroll 8
         for (std::size_t i = 0; i < Count; ++i)
             candidates =
                 V::Or(candidates, V::And(V::And(V::Equal(here, firsts[i]),
