@@ -1,8 +1,7 @@
-// The sieved walk against the plain one, with the matcher deciding, over pieces cut
-// at line ends and through the block walk with small blocks (8-bit, or UTF-16LE
-// when the text starts with its mark): the same result and count, and every line
-// it hands on is the plain walk's line of that number. Each piece sits alone in an
-// allocation of its size, so that a read past it is caught.
+// The sieved walk with the matcher, against the reference model of the line rules:
+// through the block walk with small blocks (8-bit, or UTF-16LE when the text starts
+// with its mark), and over 8-bit pieces cut at line ends. Each piece sits alone in
+// an allocation of its size, so that a read past it is caught.
 
 #include <algorithm>
 #include <cstdint>
@@ -12,87 +11,31 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "base/Diagnostics.h"
+#include "tests/support/LineRules.h"
 #include "tool/BlockWalk.h"
 #include "tool/LineMatch.h"
-#include "tool/PieceWalk.h"
 #include "tool/SievedWalk.h"
 
 namespace {
 
-struct Outcome {
-    int result = 0;
-    long long counter = 0;
-    std::vector<std::pair<std::string, long long>> handedOn;
-};
-
-Outcome Record(const std::function<int(LineSignal&, long long&)>& walk,
-               const std::vector<std::string>& errors, const std::vector<std::string>& oks) {
-    Outcome outcome;
+// Runs a walk with the matcher as the deciding slot, checking that each line handed
+// on is the model's line of that number, and the walk's verdict and count.
+void Check(const std::function<int(LineSignal&, long long&)>& walk,
+           const std::vector<std::string>& lines, const LineRules::Decision& expected,
+           const std::vector<std::string>& errors, const std::vector<std::string>& oks) {
     LineSignal signal;
-    signal.connect([&outcome](const std::string* line, long long number) {
-        outcome.handedOn.emplace_back(*line, number);
+    signal.connect([&lines](const std::string* line, long long number) {
+        if (number < 1 || number > static_cast<long long>(lines.size()) ||
+            *line != lines[static_cast<std::size_t>(number - 1)])
+            std::abort();
         return 0;
     });
     signal.connect(sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errors), std::cref(oks), false));
-    outcome.result = walk(signal, outcome.counter);
-    return outcome;
-}
-
-Outcome WalkPieces(const std::string& text, const std::vector<std::size_t>& cuts,
-                   const std::vector<std::string>& errors, const std::vector<std::string>& oks,
-                   const StringSieve* sieve) {
-    return Record(
-        [&](LineSignal& signal, long long& counter) {
-            std::string line;
-            for (std::size_t piece = cuts.size() - 1; piece > 0; --piece) {
-                const std::size_t size = cuts[piece] - cuts[piece - 1];
-                const std::unique_ptr<char[]> copy(new char[size]);
-                std::copy_n(text.data() + cuts[piece - 1], size, copy.get());
-                const int result =
-                    sieve != nullptr
-                        ? WalkSievedPieceFromBottom(copy.get(), size, piece == 1, sieve, signal,
-                                                    counter, line)
-                        : WalkPieceFromBottom(copy.get(), size, piece == 1, signal, counter, line);
-                if (result != 0)
-                    return result;
-            }
-            return 0;
-        },
-        errors, oks);
-}
-
-Outcome WalkBlocks(const std::string& bytes, BlockSizes sizes,
-                   const std::vector<std::string>& errors, const std::vector<std::string>& oks,
-                   const StringSieve* sieve) {
-    return Record(
-        [&](LineSignal& signal, long long& counter) {
-            const BlockReader read = [&bytes](std::uint64_t offset, char* into,
-                                              std::size_t wanted) {
-                const std::size_t got =
-                    offset >= bytes.size()
-                        ? 0
-                        : std::min<std::size_t>(wanted,
-                                                bytes.size() - static_cast<std::size_t>(offset));
-                std::memcpy(into, bytes.data() + offset, got);
-                return got;
-            };
-            return WalkBlocksFromBottom(read, bytes.size(), signal, counter, sizes, sieve);
-        },
-        errors, oks);
-}
-
-void Check(const Outcome& sieved, const Outcome& plain) {
-    if (sieved.result != plain.result || sieved.counter != plain.counter)
-        std::abort();
-    for (const auto& [line, number] : sieved.handedOn)
-        if (number < 1 || number > static_cast<long long>(plain.handedOn.size()) ||
-            line != plain.handedOn[static_cast<std::size_t>(number - 1)].first)
-            std::abort();
-    if (plain.result != 0 && sieved.handedOn.back() != plain.handedOn.back())
+    long long counter = 0;
+    const int result = walk(signal, counter);
+    if (result != expected.result || counter != expected.lines)
         std::abort();
 }
 
@@ -104,11 +47,6 @@ std::vector<std::string> Strings(FuzzedDataProvider& input) {
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Brix::SetTraceSink(nullptr);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
@@ -122,17 +60,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> oks = Strings(input);
     const std::string text = input.ConsumeRemainingBytesAsString();
     const StringSieve sieve(errors, oks, vectors);
+    const std::vector<std::string> lines = LineRules::LinesFromBottom(text);
+    const LineRules::Decision expected = LineRules::DecideFromBottom(lines, errors, oks);
 
-    // Pieces end at the line ends that the pattern picks, one bit a line end.
+    const BlockReader read = [&text](std::uint64_t offset, char* into, std::size_t wanted) {
+        const std::size_t got = std::min<std::size_t>(wanted, text.size() - offset);
+        std::memcpy(into, text.data() + offset, got);
+        return got;
+    };
+    Check(
+        [&](LineSignal& signal, long long& counter) {
+            return WalkBlocksFromBottom(read, text.size(), signal, counter, sizes, &sieve);
+        },
+        lines, expected, errors, oks);
+
+    // Pieces are walked as 8-bit text, from a first byte that is no zero.
+    if (text.empty() || text[0] == '\0' || text.rfind("\xFF\xFE", 0) == 0)
+        return 0;
+    // They end at the line ends that the pattern picks, one bit a line end.
     std::vector<std::size_t> cuts{0};
     std::size_t lineEnds = 0;
     for (std::size_t i = 0; i + 1 < text.size(); ++i)
         if (text[i] == '\n' && (cutPattern >> (lineEnds++ % 64) & 1) != 0)
             cuts.push_back(i + 1);
     cuts.push_back(text.size());
-    Check(WalkPieces(text, cuts, errors, oks, &sieve),
-          WalkPieces(text, cuts, errors, oks, nullptr));
-    Check(WalkBlocks(text, sizes, errors, oks, &sieve),
-          WalkBlocks(text, sizes, errors, oks, nullptr));
+    Check(
+        [&](LineSignal& signal, long long& counter) {
+            std::string line;
+            for (std::size_t piece = cuts.size() - 1; piece > 0; --piece) {
+                const std::size_t pieceSize = cuts[piece] - cuts[piece - 1];
+                const std::unique_ptr<char[]> copy(new char[pieceSize]);
+                std::copy_n(text.data() + cuts[piece - 1], pieceSize, copy.get());
+                if (const int result = WalkSievedPieceFromBottom(copy.get(), pieceSize, piece == 1,
+                                                                 &sieve, signal, counter, line))
+                    return result;
+            }
+            return 0;
+        },
+        lines, expected, errors, oks);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ProcessorFeatures.h"
 #include "tool/Sse2Bytes.h"
 #include "tool/StringSieveKernel.h"
 
@@ -23,7 +24,7 @@ const char* FindLastLineEndOneByOne(const char* begin, const char* end) {
 constexpr SieveScans kOneByOne = {FindLastOneByOne, CountLineEndsOneByOne, FindLastLineEndOneByOne};
 
 const SieveScans& ScansFor(StringSieve::Vectors vectors) {
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    static const bool hasAvx2 = IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE) != FALSE;
     switch (vectors) {
     case StringSieve::Vectors::None:
         return kOneByOne;

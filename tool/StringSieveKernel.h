@@ -4,9 +4,17 @@
 
 #include <cstring>
 
-#include "tool/StringSieve.h"
+#include "platform/ProcessorFeatures.h"
+#include "tool/SieveScans.h"
 
 namespace {
+
+// The number of the highest set bit of a mask that is not 0.
+unsigned HighestBit(unsigned mask) {
+    unsigned long index = 0;
+    _BitScanReverse(&index, mask);
+    return static_cast<unsigned>(index);
+}
 
 // Whether one of the strings stands wholly in text[at, limit).
 bool StandsAt(const char* text, std::size_t at, std::size_t limit, const SieveString* strings,
@@ -71,7 +79,7 @@ const char* FindLastInWindows(const char* text, std::size_t from, std::size_t to
         if (high - low < V::Width)
             mask &= (1u << (high - low)) - 1;
         while (mask != 0) {
-            const unsigned bit = 31 - static_cast<unsigned>(__builtin_clz(mask));
+            const unsigned bit = HighestBit(mask);
             if (StandsAt(text, low + bit, limit, strings, Count))
                 return window + bit;
             mask &= ~(1u << bit);
@@ -117,7 +125,7 @@ template <typename V> const char* FindLastLineEndIn(const char* begin, const cha
     while (static_cast<std::size_t>(at - begin) >= V::Width) {
         at -= V::Width;
         if (const unsigned mask = V::Mask(V::Equal(V::Load(at), lineEnd)))
-            return at + (31 - __builtin_clz(mask));
+            return at + HighestBit(mask);
     }
     while (at != begin)
         if (*--at == '\n')
