@@ -1,11 +1,15 @@
-// Runs a command several times and prints its best and median wall time in
-// seconds, and its peak anonymous memory in KiB (resident memory that is not a
-// file's pages: heap, stacks, private buffers), read from /proc while it runs.
-//   measure RUNS COMMAND [ARGUMENT]...
+// Runs one or more commands several times, taking turns so that a busy spell of
+// the machine falls on all of them alike, and prints for each command a line with
+// its best and median wall time in seconds and its peak anonymous memory in KiB
+// (resident memory that is not a file's pages: heap, stacks, private buffers),
+// read from /proc while it runs. Their output goes to a scratch file, not to
+// /dev/null: GNU grep stops at the first match when its output goes nowhere.
+//   measure RUNS COMMAND [ARGUMENT]... [';;' COMMAND [ARGUMENT]...]...
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
@@ -27,32 +31,68 @@ long AnonymousKiB(pid_t pid) {
     return 0;
 }
 
+struct Command {
+    std::vector<char*> argv;
+    std::vector<double> times;
+    long peak = 0;
+};
+
+void RunOnce(Command& command, std::FILE* scratch) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::dup2(::fileno(scratch), STDOUT_FILENO) == -1)
+            _exit(127);
+        ::execvp(command.argv[0], command.argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        command.peak = std::max(command.peak, AnonymousKiB(pid));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    command.times.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
+        std::fprintf(stderr, "measure: cannot run %s\n", command.argv[0]);
+        std::exit(1);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: measure RUNS COMMAND [ARGUMENT]...\n");
+        std::fprintf(stderr, "usage: measure RUNS COMMAND [ARGUMENT]... [';;' COMMAND ...]...\n");
         return 2;
     }
-    const int runs = std::atoi(argv[1]);
-    std::vector<double> times;
-    long peak = 0;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::freopen("/dev/null", "w", stdout);
-            ::execvp(argv[2], argv + 2);
-            _exit(127);
+    const int runs = std::max(1, std::atoi(argv[1]));
+    std::vector<Command> commands(1);
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], ";;") == 0) {
+            commands.emplace_back();
+            continue;
         }
-        int status = 0;
-        while (::waitpid(pid, &status, WNOHANG) == 0) {
-            peak = std::max(peak, AnonymousKiB(pid));
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        times.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        commands.back().argv.push_back(argv[i]);
     }
-    std::sort(times.begin(), times.end());
-    std::printf("%.4f %.4f %ld\n", times.front(), times[times.size() / 2], peak);
+    for (Command& command : commands) {
+        if (command.argv.empty()) {
+            std::fprintf(stderr, "measure: empty command\n");
+            return 2;
+        }
+        command.argv.push_back(nullptr);
+    }
+    std::FILE* scratch = std::tmpfile();
+    if (scratch == nullptr) {
+        std::perror("measure: tmpfile");
+        return 1;
+    }
+    for (int run = 0; run < runs; ++run)
+        for (Command& command : commands)
+            RunOnce(command, scratch);
+    for (Command& command : commands) {
+        std::sort(command.times.begin(), command.times.end());
+        std::printf("%.4f %.4f %ld\n", command.times.front(),
+                    command.times[command.times.size() / 2], command.peak);
+    }
 }

@@ -21,4 +21,12 @@ inline unsigned char _BitScanForward(unsigned long* index, unsigned long mask) {
     *index = static_cast<unsigned long>(__builtin_ctzl(mask));
     return 1;
 }
+
+// Finds the highest set bit of mask, as _BitScanForward finds the lowest.
+inline unsigned char _BitScanReverse(unsigned long* index, unsigned long mask) {
+    if (mask == 0)
+        return 0;
+    *index = static_cast<unsigned long>(sizeof mask * 8 - 1 - __builtin_clzl(mask));
+    return 1;
+}
 #endif

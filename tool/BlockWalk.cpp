@@ -7,7 +7,7 @@
 
 #include "platform/ByteSearch.h"
 #include "platform/Types.h"
-#include "tool/PieceWalk.h"
+#include "tool/SievedWalk.h"
 #include "tool/Utf16Walk.h"
 
 namespace {
@@ -31,8 +31,8 @@ bool ReadWhole(const BlockReader& read, std::uint64_t offset, char* bytes, std::
 class BottomUpWalk {
   public:
     BottomUpWalk(const BlockReader& read, bool utf16, LineSignal& signal, long long& lineCounter,
-                 BlockSizes sizes)
-        : read(read), unit(utf16 ? 2 : 1), signal(signal), lineCounter(lineCounter),
+                 BlockSizes sizes, const StringSieve* sieve)
+        : read(read), unit(utf16 ? 2 : 1), signal(signal), lineCounter(lineCounter), sieve(sieve),
           first(std::max(unit, sizes.first & ~(unit - 1))),
           largest(std::max(first, sizes.largest & ~(unit - 1))) {}
 
@@ -109,28 +109,55 @@ class BottomUpWalk {
 
     int WalkPiece(const char* bytes, std::size_t size, bool isTop) {
         if (unit == 1)
-            return WalkPieceFromBottom(bytes, size, isTop, signal, lineCounter, line);
+            return WalkSievedPieceFromBottom(bytes, size, isTop, sieve, signal, lineCounter, line);
         return WalkUtf16PieceFromBottom(reinterpret_cast<const WCHAR*>(bytes), size / 2, isTop,
-                                        signal, lineCounter, line);
+                                        signal, lineCounter, line, sieve);
     }
 
     // A line longer than the largest block, whose last `carry` bytes start at `top`:
-    // its start is searched for upwards, then the line is read once, whole. False when the
-    // text was cut before the line could be read.
+    // its start is searched for upwards, then the line is read once, whole. With a sieve,
+    // an 8-bit line is looked through on the way up, and one that holds none of its
+    // strings is only counted, never read whole. False when the text was cut before the
+    // line could be read.
     bool WalkLongLine(std::uint64_t& top, std::size_t carry, int& result) {
         const std::uint64_t end = top + carry;
         const bool closed = IsLineEnd(buffer.data() + buffer.size() - unit);
+        bool mayHold = unit != 1 || sieve == nullptr || sieve->MatchesEveryLine();
+        // The first bytes of the part of the line below the block, searched with the
+        // block for strings that reach across.
+        std::string below;
+        const std::size_t reach = mayHold || sieve->Longest() == 0 ? 0 : sieve->Longest() - 1;
+        if (!mayHold) {
+            const char* bottom = buffer.data() + buffer.size() - carry;
+            const std::size_t size = carry - (closed ? 1 : 0);
+            mayHold = sieve->FindLast(bottom, size) != nullptr;
+            below.assign(bottom, std::min(reach, size));
+            MakeRoom(largest + reach, 0);
+        }
         std::uint64_t start = top;
         while (start > 0) {
             const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(largest, start));
-            if (!ReadWhole(read, start - wanted, buffer.data(), wanted))
+            char* const bytes = buffer.data();
+            if (!ReadWhole(read, start - wanted, bytes, wanted))
                 return false;
-            const std::size_t lineEnd = LastLineEnd(buffer.data(), wanted);
+            const std::size_t lineEnd = LastLineEnd(bytes, wanted);
+            const std::size_t from = lineEnd == kNone ? 0 : lineEnd + unit;
             start -= wanted;
+            if (!mayHold) {
+                std::memcpy(bytes + wanted, below.data(), below.size());
+                const std::size_t size = wanted - from + below.size();
+                mayHold = sieve->FindLast(bytes + from, size) != nullptr;
+                below.assign(bytes + from, std::min(reach, size));
+            }
             if (lineEnd != kNone) {
-                start += lineEnd + unit;
+                start += from;
                 break;
             }
+        }
+        if (!mayHold) {
+            ++lineCounter;
+            top = start;
+            return true;
         }
         if (unit == 1) {
             line.resize(static_cast<std::size_t>(end - start) - (closed ? 1 : 0));
@@ -151,6 +178,7 @@ class BottomUpWalk {
     const std::size_t unit;
     LineSignal& signal;
     long long& lineCounter;
+    const StringSieve* const sieve;
     const std::size_t first;
     const std::size_t largest;
     std::vector<char> buffer;
@@ -160,7 +188,7 @@ class BottomUpWalk {
 } // namespace
 
 int WalkBlocksFromBottom(const BlockReader& read, std::uint64_t size, LineSignal& signal,
-                         long long& lineCounter, BlockSizes sizes) {
+                         long long& lineCounter, BlockSizes sizes, const StringSieve* sieve) {
     lineCounter = 0;
     if (size == 0)
         return 0;
@@ -173,5 +201,5 @@ int WalkBlocksFromBottom(const BlockReader& read, std::uint64_t size, LineSignal
     // An odd last byte of UTF-16 text is no code unit.
     if (utf16)
         size &= ~std::uint64_t{1};
-    return BottomUpWalk(read, utf16, signal, lineCounter, sizes).Walk(size);
+    return BottomUpWalk(read, utf16, signal, lineCounter, sizes, sieve).Walk(size);
 }

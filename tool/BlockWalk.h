@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "tool/LineSignal.h"
+#include "tool/StringSieve.h"
 
 // Reads `wanted` bytes of the text from `offset` into `bytes` and returns how many it
 // read: fewer only where the text now ends. A failure to read is thrown.
@@ -24,5 +25,8 @@ struct BlockSizes {
 // WalkLinesFromBottom gives for the same bytes held at once. A text that turns out
 // shorter than `size` (it was cut while it was walked) ends the walk there, as if its
 // top had been reached: the lines read whole have been walked, and nothing else is.
+// With a sieve, only the lines that hold one of its strings are emitted, and the
+// others are counted (see WalkSievedPieceFromBottom).
 int WalkBlocksFromBottom(const BlockReader& read, std::uint64_t size, LineSignal& signal,
-                         long long& lineCounter, BlockSizes sizes = {});
+                         long long& lineCounter, BlockSizes sizes = {},
+                         const StringSieve* sieve = nullptr);

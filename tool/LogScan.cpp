@@ -11,6 +11,7 @@
 #include "platform/LastError.h"
 #include "tool/BlockWalk.h"
 #include "tool/LineMatch.h"
+#include "tool/StringSieve.h"
 #include "windows/Files.h"
 #include "windows/HandleSentry.h"
 #include "windows/WindowsUtils2.h"
@@ -60,12 +61,14 @@ int ScanLogFromBottom(const std::string& fileName, const std::vector<std::string
     long long lineCounter = 0;
     int result = 0;
     try {
+        // Lines that hold none of the strings are counted without going to the matcher.
+        const StringSieve sieve(errorStrings, okStrings);
         // Only the bytes measured are walked: lines appended since belong to the next check.
         result = WalkBlocksFromBottom(
             [file](std::uint64_t offset, char* bytes, std::size_t wanted) {
                 return ReadAt(file, offset, bytes, wanted);
             },
-            static_cast<std::uint64_t>(size), signal, lineCounter);
+            static_cast<std::uint64_t>(size), signal, lineCounter, BlockSizes{}, &sieve);
     } catch (const std::bad_alloc&) {
         throw Brix::Error("Unable to open/read the file: " +
                               Windows::GetSystemErrorText(ERROR_NOT_ENOUGH_MEMORY, true),

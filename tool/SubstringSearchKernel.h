@@ -18,8 +18,7 @@ bool StartsWith(const char* text, const char* string) {
     return true;
 }
 
-unsigned KindsAt(const char* text, std::size_t at, const SearchString* strings,
-                 std::size_t count) {
+unsigned KindsAt(const char* text, std::size_t at, const SearchString* strings, std::size_t count) {
     unsigned kinds = 0;
     for (std::size_t i = 0; i < count; ++i)
         if (StartsWith(text + at, strings[i].text))
@@ -48,11 +47,14 @@ unsigned FindInWindows(const char* text, std::size_t size, const SearchString* s
             at = size - Vector::Width;
         const auto here = Vector::Load(text + at);
         const auto next = Vector::Load(text + at + 1);
-        auto pairs = Vector::Pairs(here, firsts[0], next, seconds[0]);
+        const auto pairsOf = [&](std::size_t i) {
+            return Vector::And(Vector::Equal(here, firsts[i]), Vector::Equal(next, seconds[i]));
+        };
+        auto pairs = pairsOf(0);
         for (std::size_t i = 1; i < Count; ++i)
-            pairs = Vector::Or(pairs, Vector::Pairs(here, firsts[i], next, seconds[i]));
+            pairs = Vector::Or(pairs, pairsOf(i));
         unsigned mask = Vector::Mask(pairs);
-        const unsigned zeros = Vector::ZeroMask(here);
+        const unsigned zeros = Vector::Mask(Vector::Equal(here, Vector::Zero()));
         if (zeros != 0)
             mask &= zeros - 1; // no string starts at or after the zero byte
         for (unsigned long bit = 0; _BitScanForward(&bit, mask); mask &= mask - 1) {

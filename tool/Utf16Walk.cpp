@@ -6,12 +6,12 @@
 #include "base/Sentry.h"
 #include "platform/CodePages.h"
 #include "platform/LastError.h"
-#include "tool/PieceWalk.h"
+#include "tool/SievedWalk.h"
 #include "windows/UnicodeUtils.h"
 #include "windows/WindowsUtils2.h"
 
 int WalkUtf16PieceFromBottom(const WCHAR* text, std::size_t units, bool isTop, LineSignal& signal,
-                             long long& lineCounter, std::string& line) {
+                             long long& lineCounter, std::string& line, const StringSieve* sieve) {
     if (units == 0)
         return 0;
     ArrayMemorySentry<char> bytes;
@@ -24,6 +24,6 @@ int WalkUtf16PieceFromBottom(const WCHAR* text, std::size_t units, bool isTop, L
     if (bytes.Resource() == nullptr)
         throw Brix::Error("Unable to convert the file to UTF-8: " + Windows::GetLastErrorText(true),
                           false, 0, 0);
-    return WalkPieceFromBottom(bytes.Resource(), static_cast<std::size_t>(length), isTop, signal,
-                               lineCounter, line);
+    return WalkSievedPieceFromBottom(bytes.Resource(), static_cast<std::size_t>(length), isTop,
+                                     sieve, signal, lineCounter, line);
 }

@@ -1,0 +1,102 @@
+// The sieved walk with the matcher, against the reference model of the line rules:
+// through the block walk with small blocks (8-bit, or UTF-16LE when the text starts
+// with its mark), and over 8-bit pieces cut at line ends. Each piece sits alone in
+// an allocation of its size, so that a read past it is caught.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/LineRules.h"
+#include "tool/BlockWalk.h"
+#include "tool/LineMatch.h"
+#include "tool/SievedWalk.h"
+
+namespace {
+
+// Runs a walk with the matcher as the deciding slot, checking that each line handed
+// on is the model's line of that number, and the walk's verdict and count.
+void Check(const std::function<int(LineSignal&, long long&)>& walk,
+           const std::vector<std::string>& lines, const LineRules::Decision& expected,
+           const std::vector<std::string>& errors, const std::vector<std::string>& oks) {
+    LineSignal signal;
+    signal.connect([&lines](const std::string* line, long long number) {
+        if (number < 1 || number > static_cast<long long>(lines.size()) ||
+            *line != lines[static_cast<std::size_t>(number - 1)])
+            std::abort();
+        return 0;
+    });
+    signal.connect(sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errors), std::cref(oks), false));
+    long long counter = 0;
+    const int result = walk(signal, counter);
+    if (result != expected.result || counter != expected.lines)
+        std::abort();
+}
+
+std::vector<std::string> Strings(FuzzedDataProvider& input) {
+    std::vector<std::string> strings(input.ConsumeIntegralInRange<std::size_t>(0, 12));
+    for (std::string& text : strings)
+        text = input.ConsumeRandomLengthString(40);
+    return strings;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    const StringSieve::Vectors vectors = input.PickValueInArray(
+        {StringSieve::Vectors::None, StringSieve::Vectors::Sse2, StringSieve::Vectors::Best});
+    const auto cutPattern = input.ConsumeIntegral<std::uint64_t>();
+    BlockSizes sizes;
+    sizes.first = input.ConsumeIntegralInRange<std::size_t>(1, 64);
+    sizes.largest = sizes.first << input.ConsumeIntegralInRange(0, 3);
+    const std::vector<std::string> errors = Strings(input);
+    const std::vector<std::string> oks = Strings(input);
+    const std::string text = input.ConsumeRemainingBytesAsString();
+    const StringSieve sieve(errors, oks, vectors);
+    const std::vector<std::string> lines = LineRules::LinesFromBottom(text);
+    const LineRules::Decision expected = LineRules::DecideFromBottom(lines, errors, oks);
+
+    const BlockReader read = [&text](std::uint64_t offset, char* into, std::size_t wanted) {
+        const std::size_t got = std::min<std::size_t>(wanted, text.size() - offset);
+        std::memcpy(into, text.data() + offset, got);
+        return got;
+    };
+    Check(
+        [&](LineSignal& signal, long long& counter) {
+            return WalkBlocksFromBottom(read, text.size(), signal, counter, sizes, &sieve);
+        },
+        lines, expected, errors, oks);
+
+    // Pieces are walked as 8-bit text, from a first byte that is no zero.
+    if (text.empty() || text[0] == '\0' || text.rfind("\xFF\xFE", 0) == 0)
+        return 0;
+    // They end at the line ends that the pattern picks, one bit a line end.
+    std::vector<std::size_t> cuts{0};
+    std::size_t lineEnds = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '\n' && (cutPattern >> (lineEnds++ % 64) & 1) != 0)
+            cuts.push_back(i + 1);
+    cuts.push_back(text.size());
+    Check(
+        [&](LineSignal& signal, long long& counter) {
+            std::string line;
+            for (std::size_t piece = cuts.size() - 1; piece > 0; --piece) {
+                const std::size_t pieceSize = cuts[piece] - cuts[piece - 1];
+                const std::unique_ptr<char[]> copy(new char[pieceSize]);
+                std::copy_n(text.data() + cuts[piece - 1], pieceSize, copy.get());
+                if (const int result = WalkSievedPieceFromBottom(copy.get(), pieceSize, piece == 1,
+                                                                 &sieve, signal, counter, line))
+                    return result;
+            }
+            return 0;
+        },
+        lines, expected, errors, oks);
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Thirty-two bytes at a time with AVX2. Only for files compiled for AVX2, whose
+// code runs where the processor has it; internal to each such file.
+
+#include <cstddef>
+#include <immintrin.h>
+
+namespace {
+
+struct Avx2Bytes {
+    using Bytes = __m256i;
+    static constexpr std::size_t Width = 32;
+    static Bytes Splat(char c) { return _mm256_set1_epi8(c); }
+    static Bytes Load(const char* p) {
+        return _mm256_loadu_si256(reinterpret_cast<const Bytes*>(p));
+    }
+    static Bytes Equal(Bytes a, Bytes b) { return _mm256_cmpeq_epi8(a, b); }
+    static Bytes And(Bytes a, Bytes b) { return _mm256_and_si256(a, b); }
+    static Bytes Or(Bytes a, Bytes b) { return _mm256_or_si256(a, b); }
+    static Bytes Zero() { return _mm256_setzero_si256(); }
+    static Bytes Subtract(Bytes a, Bytes b) { return _mm256_sub_epi8(a, b); }
+    // Bit i is the top bit of byte i.
+    static unsigned Mask(Bytes bytes) { return static_cast<unsigned>(_mm256_movemask_epi8(bytes)); }
+    // The sum of all bytes, each read as unsigned.
+    static std::size_t Sum(Bytes bytes) {
+        const __m256i sums = _mm256_sad_epu8(bytes, _mm256_setzero_si256());
+        return static_cast<std::size_t>(_mm256_extract_epi64(sums, 0)) +
+               static_cast<std::size_t>(_mm256_extract_epi64(sums, 1)) +
+               static_cast<std::size_t>(_mm256_extract_epi64(sums, 2)) +
+               static_cast<std::size_t>(_mm256_extract_epi64(sums, 3));
+    }
+};
+
+} // namespace

@@ -1,0 +1,122 @@
+#include "tool/StringSieve.h"
+
+#include <algorithm>
+
+#include "platform/ProcessorFeatures.h"
+#include "tool/Sse2Bytes.h"
+#include "tool/StringSieveKernel.h"
+
+const SieveScans& Avx2SieveScans();
+
+namespace {
+
+std::size_t CountLineEndsOneByOne(const char* begin, const char* end) {
+    return static_cast<std::size_t>(std::count(begin, end, '\n'));
+}
+
+const char* FindLastLineEndOneByOne(const char* begin, const char* end) {
+    while (end != begin)
+        if (*--end == '\n')
+            return end;
+    return nullptr;
+}
+
+constexpr SieveScans kOneByOne = {FindLastOneByOne, CountLineEndsOneByOne, FindLastLineEndOneByOne};
+
+const SieveScans& ScansFor(StringSieve::Vectors vectors) {
+    static const bool hasAvx2 = IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE) != FALSE;
+    switch (vectors) {
+    case StringSieve::Vectors::None:
+        return kOneByOne;
+    case StringSieve::Vectors::Sse2:
+        return kScans<Sse2Bytes>;
+    default:
+        return hasAvx2 ? Avx2SieveScans() : kScans<Sse2Bytes>;
+    }
+}
+
+// How often a byte turns up in log text, rarest 0: the inner byte compared is the
+// rarest one, so that fewer places are compared in full.
+int Commonness(unsigned char c) {
+    static const char kByRarity[] = "qzxjkvbpygfwmucldrhsnioate";
+    if (c >= 'a' && c <= 'z')
+        return 30 + static_cast<int>(std::find(kByRarity, kByRarity + 26, c) - kByRarity);
+    if (c >= 'A' && c <= 'Z')
+        return 1 + Commonness(static_cast<unsigned char>(c - 'A' + 'a')) / 2;
+    if (c >= '0' && c <= '9')
+        return 40;
+    if (c == ' ' || c == ':' || c == '.' || c == '-' || c == '/' || c == '=' || c == ',')
+        return 60;
+    return 0;
+}
+
+std::size_t RarestInnerByte(const std::string& text) {
+    if (text.size() < 3)
+        return 0;
+    const std::size_t middle = text.size() / 2;
+    std::size_t best = middle;
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        const int rank = Commonness(static_cast<unsigned char>(text[i]));
+        const int bestRank = Commonness(static_cast<unsigned char>(text[best]));
+        const auto distance = [middle](std::size_t at) {
+            return at > middle ? at - middle : middle - at;
+        };
+        if (rank < bestRank || (rank == bestRank && distance(i) < distance(best)))
+            best = i;
+    }
+    return best;
+}
+
+} // namespace
+
+StringSieve::StringSieve(const std::vector<std::string>& errorStrings,
+                         const std::vector<std::string>& okStrings, Vectors vectors)
+    : scans(&ScansFor(vectors)) {
+    std::vector<std::string> wanted;
+    for (const auto* list : {&errorStrings, &okStrings})
+        for (const std::string& string : *list) {
+            const std::string text = string.c_str();
+            if (text.empty())
+                matchesEveryLine = true;
+            else if (text.find('\n') == std::string::npos)
+                wanted.push_back(text);
+        }
+    // A line that holds a string also holds every string that string holds.
+    std::sort(wanted.begin(), wanted.end(),
+              [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+    for (const std::string& text : wanted)
+        if (std::none_of(texts.begin(), texts.end(), [&text](const std::string& kept) {
+                return text.find(kept) != std::string::npos;
+            }))
+            texts.push_back(text);
+    for (const std::string& text : texts) {
+        strings.push_back(SieveString{text.data(), text.size(), RarestInnerByte(text)});
+        longest = std::max(longest, text.size());
+    }
+}
+
+const char* StringSieve::FindLast(const char* text, std::size_t size) const {
+    const std::size_t count = strings.size();
+    if (count == 0)
+        return nullptr;
+    if (count <= kSieveStringsPerScan)
+        return scans->findLast(text, 0, size, size, strings.data(), count);
+    // Several scans, a block at a time from the bottom, so that a string near the
+    // bottom is found without scanning the whole text for the others.
+    constexpr std::size_t kBlock = std::size_t{64} << 10;
+    for (std::size_t high = size; high > 0;) {
+        const std::size_t low = high > kBlock ? high - kBlock : 0;
+        const char* last = nullptr;
+        for (std::size_t first = 0; first < count; first += kSieveStringsPerScan) {
+            const std::size_t from =
+                last != nullptr ? static_cast<std::size_t>(last - text) + 1 : low;
+            if (const char* found = scans->findLast(text, from, high, size, strings.data() + first,
+                                                    std::min(kSieveStringsPerScan, count - first)))
+                last = found;
+        }
+        if (last != nullptr)
+            return last;
+        high = low;
+    }
+    return nullptr;
+}
