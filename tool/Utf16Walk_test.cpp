@@ -54,8 +54,10 @@ Walked WalkFile(const std::string& bytes, long long stopAt = 0) {
 Walked WalkWholeConversion(const std::u16string& withMark, long long stopAt) {
     ArrayMemorySentry<char> converted;
     int length = 0;
-    UnicodeToMBStr(CP_UTF8, &converted.Resource(), &length, withMark.data(),
-                   static_cast<int>(withMark.size()));
+    // The same code units as WCHAR, which is wchar_t on Windows.
+    const std::basic_string<WCHAR> units(withMark.begin(), withMark.end());
+    UnicodeToMBStr(CP_UTF8, &converted.Resource(), &length, units.data(),
+                   static_cast<int>(units.size()));
     const std::string text(converted.Resource(), static_cast<std::size_t>(length));
     return Record(
         [&](LineSignal& signal, long long& counter) {
