@@ -40,11 +40,6 @@ int ScanLogFromBottom(const std::string& fileName, const std::vector<std::string
     const long long size = FileSize64(fileName.c_str());
     if (size == -1)
         throw Brix::Error("Unable to determine the size of the file", false, 0, 0);
-    if (size == 0) {
-        if (verbose)
-            std::printf("File \"%s\" is empty.\n\n", fileName.c_str());
-        return 0;
-    }
 
     // Delete sharing too: a check must never make its writer's rotation fail.
     HANDLE file = CreateFileA(fileName.c_str(), GENERIC_READ,
@@ -54,6 +49,12 @@ int ScanLogFromBottom(const std::string& fileName, const std::vector<std::string
         throw Brix::Error("Unable to open the file: " + Windows::GetLastErrorText(true), false, 0,
                           0);
     Windows::HandleSentry fileSentry(file);
+    // Opened before an empty file is reported: some systems give a directory the size 0.
+    if (size == 0) {
+        if (verbose)
+            std::printf("File \"%s\" is empty.\n\n", fileName.c_str());
+        return 0;
+    }
 
     LineSignal signal;
     signal.connect(sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errorStrings),
