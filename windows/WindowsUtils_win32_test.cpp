@@ -12,6 +12,7 @@
 #include "platform/AfxThread.h"
 #include "platform/Win32.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/MutexThreads.h"
 #include "tests/support/TraceCapture.h"
 
 namespace {
@@ -43,40 +44,6 @@ class MessageWindow {
     MessageWindow(const MessageWindow&) = delete;
     MessageWindow& operator=(const MessageWindow&) = delete;
     HWND handle;
-};
-
-struct IdleCounter : CWinThread {
-    BOOL OnIdle(LONG count) override {
-        EXPECT_EQ(count, 0);
-        ++idles;
-        return FALSE;
-    }
-    std::atomic<int> idles{0};
-};
-
-// Owns a mutex on its own thread until told to let it go.
-class Holder {
-  public:
-    explicit Holder(CMutex& mutex)
-        : thread([this, &mutex] {
-              mutex.Lock();
-              held = true;
-              while (!release)
-                  std::this_thread::yield();
-              mutex.Unlock();
-          }) {
-        while (!held)
-            std::this_thread::yield();
-    }
-    ~Holder() {
-        release = true;
-        thread.join();
-    }
-    std::atomic<bool> release{false};
-
-  private:
-    std::atomic<bool> held{false};
-    std::thread thread;
 };
 
 void Post(UINT message) {
