@@ -3,12 +3,10 @@
 
 #include <cstddef>
 
-// A search string as the sieve keeps it: its bytes (at least one), and the inner
-// byte that is compared, besides the first and the last, before the whole string.
+// A search string as the sieve keeps it: its bytes, at least one.
 struct SieveString {
     const char* text;
     std::size_t size;
-    std::size_t inner;
 };
 
 // The most strings that one scan looks for at once.

@@ -35,38 +35,6 @@ const SieveScans& ScansFor(StringSieve::Vectors vectors) {
     }
 }
 
-// How often a byte turns up in log text, rarest 0: the inner byte compared is the
-// rarest one, so that fewer places are compared in full.
-int Commonness(unsigned char c) {
-    static const char kByRarity[] = "qzxjkvbpygfwmucldrhsnioate";
-    if (c >= 'a' && c <= 'z')
-        return 30 + static_cast<int>(std::find(kByRarity, kByRarity + 26, c) - kByRarity);
-    if (c >= 'A' && c <= 'Z')
-        return 1 + Commonness(static_cast<unsigned char>(c - 'A' + 'a')) / 2;
-    if (c >= '0' && c <= '9')
-        return 40;
-    if (c == ' ' || c == ':' || c == '.' || c == '-' || c == '/' || c == '=' || c == ',')
-        return 60;
-    return 0;
-}
-
-std::size_t RarestInnerByte(const std::string& text) {
-    if (text.size() < 3)
-        return 0;
-    const std::size_t middle = text.size() / 2;
-    std::size_t best = middle;
-    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-        const int rank = Commonness(static_cast<unsigned char>(text[i]));
-        const int bestRank = Commonness(static_cast<unsigned char>(text[best]));
-        const auto distance = [middle](std::size_t at) {
-            return at > middle ? at - middle : middle - at;
-        };
-        if (rank < bestRank || (rank == bestRank && distance(i) < distance(best)))
-            best = i;
-    }
-    return best;
-}
-
 } // namespace
 
 StringSieve::StringSieve(const std::vector<std::string>& errorStrings,
@@ -90,7 +58,7 @@ StringSieve::StringSieve(const std::vector<std::string>& errorStrings,
             }))
             texts.push_back(text);
     for (const std::string& text : texts) {
-        strings.push_back(SieveString{text.data(), text.size(), RarestInnerByte(text)});
+        strings.push_back(SieveString{text.data(), text.size()});
         longest = std::max(longest, text.size());
     }
 }

@@ -36,8 +36,8 @@ const char* FindLastOneByOne(const char* text, std::size_t from, std::size_t to,
     return nullptr;
 }
 
-// A window of V::Width starts is a candidate where the first, the inner and the
-// last byte of some string all stand in their places; only candidates are
+// A window of V::Width starts is a candidate where the first and the last byte of
+// some string both stand in their places; only candidates are
 // compared in full, the highest first. The number of strings is a template
 // argument so that their bytes stay in registers.
 template <typename V, std::size_t Count>
@@ -55,13 +55,11 @@ const char* FindLastInWindows(const char* text, std::size_t from, std::size_t to
     if (top - from < V::Width)
         return FindLastOneByOne(text, from, top, limit, strings, Count);
 
-    typename V::Bytes firsts[Count], inners[Count], lasts[Count];
-    std::size_t innerAt[Count], lastAt[Count];
+    typename V::Bytes firsts[Count], lasts[Count];
+    std::size_t lastAt[Count];
     for (std::size_t i = 0; i < Count; ++i) {
         firsts[i] = V::Splat(strings[i].text[0]);
-        inners[i] = V::Splat(strings[i].text[strings[i].inner]);
         lasts[i] = V::Splat(strings[i].text[strings[i].size - 1]);
-        innerAt[i] = strings[i].inner;
         lastAt[i] = strings[i].size - 1;
     }
     for (std::size_t high = top; high > from;) {
@@ -71,10 +69,8 @@ const char* FindLastInWindows(const char* text, std::size_t from, std::size_t to
         const auto here = V::Load(window);
         auto candidates = V::Zero();
         for (std::size_t i = 0; i < Count; ++i)
-            candidates =
-                V::Or(candidates, V::And(V::And(V::Equal(here, firsts[i]),
-                                                V::Equal(V::Load(window + innerAt[i]), inners[i])),
-                                         V::Equal(V::Load(window + lastAt[i]), lasts[i])));
+            candidates = V::Or(candidates, V::And(V::Equal(here, firsts[i]),
+                                                  V::Equal(V::Load(window + lastAt[i]), lasts[i])));
         unsigned mask = V::Mask(candidates);
         if (high - low < V::Width)
             mask &= (1u << (high - low)) - 1;
