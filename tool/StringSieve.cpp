@@ -10,6 +10,12 @@ const SieveScans& Avx2SieveScans();
 
 namespace {
 
+const char* FindLastOneByOne(const char* text, std::size_t from, std::size_t to, std::size_t limit,
+                             const SieveString* strings, std::size_t count, std::size_t& lineEnds) {
+    lineEnds = 0;
+    return AddFindLastOneByOne(text, from, to, limit, strings, count, lineEnds);
+}
+
 std::size_t CountLineEndsOneByOne(const char* begin, const char* end) {
     return static_cast<std::size_t>(std::count(begin, end, '\n'));
 }
@@ -63,23 +69,37 @@ StringSieve::StringSieve(const std::vector<std::string>& errorStrings,
     }
 }
 
-const char* StringSieve::FindLast(const char* text, std::size_t size) const {
+const char* StringSieve::FindLast(const char* text, std::size_t size, std::size_t* lineEnds) const {
     const std::size_t count = strings.size();
-    if (count == 0)
-        return nullptr;
-    if (count <= kSieveStringsPerScan)
-        return scans->findLast(text, 0, size, size, strings.data(), count);
-    // Several scans, a block at a time from the bottom, so that a string near the
-    // bottom is found without scanning the whole text for the others.
+    std::size_t ends = 0;
+    const char* last = nullptr;
+    if (count > 0 && count <= kSieveStringsPerScan) {
+        last = scans->findLast(text, 0, size, size, strings.data(), count, ends);
+    } else {
+        last = count == 0 ? nullptr : FindLastInSeveralScans(text, size);
+        if (lineEnds != nullptr)
+            ends = scans->countLineEnds(last != nullptr ? last : text, text + size);
+    }
+    if (lineEnds != nullptr)
+        *lineEnds = ends;
+    return last;
+}
+
+// A block at a time from the bottom, so that a string near the bottom is found
+// without scanning the whole text for the others.
+const char* StringSieve::FindLastInSeveralScans(const char* text, std::size_t size) const {
     constexpr std::size_t kBlock = std::size_t{64} << 10;
+    const std::size_t count = strings.size();
     for (std::size_t high = size; high > 0;) {
         const std::size_t low = high > kBlock ? high - kBlock : 0;
         const char* last = nullptr;
         for (std::size_t first = 0; first < count; first += kSieveStringsPerScan) {
             const std::size_t from =
                 last != nullptr ? static_cast<std::size_t>(last - text) + 1 : low;
-            if (const char* found = scans->findLast(text, from, high, size, strings.data() + first,
-                                                    std::min(kSieveStringsPerScan, count - first)))
+            std::size_t unused = 0;
+            if (const char* found =
+                    scans->findLast(text, from, high, size, strings.data() + first,
+                                    std::min(kSieveStringsPerScan, count - first), unused))
                 last = found;
         }
         if (last != nullptr)
