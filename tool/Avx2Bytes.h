@@ -19,6 +19,7 @@ struct Avx2Bytes {
     static Bytes Or(Bytes a, Bytes b) { return _mm256_or_si256(a, b); }
     static Bytes Zero() { return _mm256_setzero_si256(); }
     static Bytes Subtract(Bytes a, Bytes b) { return _mm256_sub_epi8(a, b); }
+    static constexpr unsigned All = 0xFFFFFFFFu; // a bit for each byte
     // Bit i is the top bit of byte i.
     static unsigned Mask(Bytes bytes) { return static_cast<unsigned>(_mm256_movemask_epi8(bytes)); }
     // The sum of all bytes, each read as unsigned.

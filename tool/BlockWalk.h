@@ -18,7 +18,7 @@ using BlockReader =
 // above is twice the size of the one below, up to the largest.
 struct BlockSizes {
     std::size_t first = std::size_t{16} << 10;
-    std::size_t largest = std::size_t{1} << 20;
+    std::size_t largest = std::size_t{256} << 10;
 };
 
 // Walks the `size` bytes that `read` gives, with the lines, numbers and result that

@@ -18,6 +18,7 @@ struct Sse2Bytes {
     static Bytes Or(Bytes a, Bytes b) { return _mm_or_si128(a, b); }
     static Bytes Zero() { return _mm_setzero_si128(); }
     static Bytes Subtract(Bytes a, Bytes b) { return _mm_sub_epi8(a, b); }
+    static constexpr unsigned All = 0xFFFFu; // a bit for each byte
     // Bit i is the top bit of byte i.
     static unsigned Mask(Bytes bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)); }
     // The sum of all bytes, each read as unsigned.

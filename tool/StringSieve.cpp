@@ -10,6 +10,12 @@ const SieveScans& Avx2SieveScans();
 
 namespace {
 
+const char* FindLastOneByOne(const char* text, std::size_t from, std::size_t to, std::size_t limit,
+                             const SieveString* strings, std::size_t count, std::size_t& lineEnds) {
+    lineEnds = 0;
+    return AddFindLastOneByOne(text, from, to, limit, strings, count, lineEnds);
+}
+
 std::size_t CountLineEndsOneByOne(const char* begin, const char* end) {
     return static_cast<std::size_t>(std::count(begin, end, '\n'));
 }
@@ -35,38 +41,6 @@ const SieveScans& ScansFor(StringSieve::Vectors vectors) {
     }
 }
 
-// How often a byte turns up in log text, rarest 0: the inner byte compared is the
-// rarest one, so that fewer places are compared in full.
-int Commonness(unsigned char c) {
-    static const char kByRarity[] = "qzxjkvbpygfwmucldrhsnioate";
-    if (c >= 'a' && c <= 'z')
-        return 30 + static_cast<int>(std::find(kByRarity, kByRarity + 26, c) - kByRarity);
-    if (c >= 'A' && c <= 'Z')
-        return 1 + Commonness(static_cast<unsigned char>(c - 'A' + 'a')) / 2;
-    if (c >= '0' && c <= '9')
-        return 40;
-    if (c == ' ' || c == ':' || c == '.' || c == '-' || c == '/' || c == '=' || c == ',')
-        return 60;
-    return 0;
-}
-
-std::size_t RarestInnerByte(const std::string& text) {
-    if (text.size() < 3)
-        return 0;
-    const std::size_t middle = text.size() / 2;
-    std::size_t best = middle;
-    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-        const int rank = Commonness(static_cast<unsigned char>(text[i]));
-        const int bestRank = Commonness(static_cast<unsigned char>(text[best]));
-        const auto distance = [middle](std::size_t at) {
-            return at > middle ? at - middle : middle - at;
-        };
-        if (rank < bestRank || (rank == bestRank && distance(i) < distance(best)))
-            best = i;
-    }
-    return best;
-}
-
 } // namespace
 
 StringSieve::StringSieve(const std::vector<std::string>& errorStrings,
@@ -90,28 +64,42 @@ StringSieve::StringSieve(const std::vector<std::string>& errorStrings,
             }))
             texts.push_back(text);
     for (const std::string& text : texts) {
-        strings.push_back(SieveString{text.data(), text.size(), RarestInnerByte(text)});
+        strings.push_back(SieveString{text.data(), text.size()});
         longest = std::max(longest, text.size());
     }
 }
 
-const char* StringSieve::FindLast(const char* text, std::size_t size) const {
+const char* StringSieve::FindLast(const char* text, std::size_t size, std::size_t* lineEnds) const {
     const std::size_t count = strings.size();
-    if (count == 0)
-        return nullptr;
-    if (count <= kSieveStringsPerScan)
-        return scans->findLast(text, 0, size, size, strings.data(), count);
-    // Several scans, a block at a time from the bottom, so that a string near the
-    // bottom is found without scanning the whole text for the others.
+    std::size_t ends = 0;
+    const char* last = nullptr;
+    if (count > 0 && count <= kSieveStringsPerScan) {
+        last = scans->findLast(text, 0, size, size, strings.data(), count, ends);
+    } else {
+        last = count == 0 ? nullptr : FindLastInSeveralScans(text, size);
+        if (lineEnds != nullptr)
+            ends = scans->countLineEnds(last != nullptr ? last : text, text + size);
+    }
+    if (lineEnds != nullptr)
+        *lineEnds = ends;
+    return last;
+}
+
+// A block at a time from the bottom, so that a string near the bottom is found
+// without scanning the whole text for the others.
+const char* StringSieve::FindLastInSeveralScans(const char* text, std::size_t size) const {
     constexpr std::size_t kBlock = std::size_t{64} << 10;
+    const std::size_t count = strings.size();
     for (std::size_t high = size; high > 0;) {
         const std::size_t low = high > kBlock ? high - kBlock : 0;
         const char* last = nullptr;
         for (std::size_t first = 0; first < count; first += kSieveStringsPerScan) {
             const std::size_t from =
                 last != nullptr ? static_cast<std::size_t>(last - text) + 1 : low;
-            if (const char* found = scans->findLast(text, from, high, size, strings.data() + first,
-                                                    std::min(kSieveStringsPerScan, count - first)))
+            std::size_t unused = 0;
+            if (const char* found =
+                    scans->findLast(text, from, high, size, strings.data() + first,
+                                    std::min(kSieveStringsPerScan, count - first), unused))
                 last = found;
         }
         if (last != nullptr)

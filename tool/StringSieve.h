@@ -27,18 +27,18 @@ class StringSieve {
     std::size_t Longest() const { return longest; }
 
     // The start of the last occurrence of one of the strings that lies wholly inside
-    // text[0, size), or null.
-    const char* FindLast(const char* text, std::size_t size) const;
+    // text[0, size), or null. With lineEnds, also the number of '\n' from there (from the
+    // start of the text when there is none) to the end, counted in the same pass.
+    const char* FindLast(const char* text, std::size_t size, std::size_t* lineEnds = nullptr) const;
 
-    std::size_t CountLineEnds(const char* begin, const char* end) const {
-        return scans->countLineEnds(begin, end);
-    }
     // The last '\n' in [begin, end), or null.
     const char* FindLastLineEnd(const char* begin, const char* end) const {
         return scans->findLastLineEnd(begin, end);
     }
 
   private:
+    const char* FindLastInSeveralScans(const char* text, std::size_t size) const;
+
     std::vector<std::string> texts;
     std::vector<SieveString> strings; // pointing into texts
     bool matchesEveryLine = false;

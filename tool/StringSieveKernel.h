@@ -28,21 +28,33 @@ bool StandsAt(const char* text, std::size_t at, std::size_t limit, const SieveSt
     return false;
 }
 
-const char* FindLastOneByOne(const char* text, std::size_t from, std::size_t to, std::size_t limit,
-                             const SieveString* strings, std::size_t count) {
-    for (std::size_t at = to; at > from;)
-        if (StandsAt(text, --at, limit, strings, count))
+// The number of set bits.
+unsigned CountBits(unsigned mask) {
+    mask -= (mask >> 1) & 0x55555555u;
+    mask = (mask & 0x33333333u) + ((mask >> 2) & 0x33333333u);
+    return (((mask + (mask >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24;
+}
+
+// As SieveScans::findLast, adding the line ends it passes to lineEnds.
+const char* AddFindLastOneByOne(const char* text, std::size_t from, std::size_t to,
+                                std::size_t limit, const SieveString* strings, std::size_t count,
+                                std::size_t& lineEnds) {
+    for (std::size_t at = to; at > from;) {
+        if (text[--at] == '\n')
+            ++lineEnds;
+        else if (StandsAt(text, at, limit, strings, count))
             return text + at;
+    }
     return nullptr;
 }
 
-// A window of V::Width starts is a candidate where the first, the inner and the
-// last byte of some string all stand in their places; only candidates are
-// compared in full, the highest first. The number of strings is a template
-// argument so that their bytes stay in registers.
+// A window of V::Width starts is a candidate where the first and the last byte of
+// some string both stand in their places; only candidates are compared in full,
+// the highest first. The line ends are counted in the same pass. The number of
+// strings is a template argument so that their bytes stay in registers.
 template <typename V, std::size_t Count>
 const char* FindLastInWindows(const char* text, std::size_t from, std::size_t to, std::size_t limit,
-                              const SieveString* strings) {
+                              const SieveString* strings, std::size_t& lineEnds) {
     std::size_t reach = 0; // the furthest a string reaches past its start
     for (std::size_t i = 0; i < Count; ++i)
         reach = strings[i].size - 1 > reach ? strings[i].size - 1 : reach;
@@ -50,55 +62,77 @@ const char* FindLastInWindows(const char* text, std::size_t from, std::size_t to
     // starts below `top` and the ones above it are tried one by one.
     std::size_t top = limit - to >= reach ? to : limit > reach ? limit - reach : 0;
     top = top > from ? top : from;
-    if (const char* found = FindLastOneByOne(text, top, to, limit, strings, Count))
+    lineEnds = 0;
+    if (const char* found = AddFindLastOneByOne(text, top, to, limit, strings, Count, lineEnds))
         return found;
     if (top - from < V::Width)
-        return FindLastOneByOne(text, from, top, limit, strings, Count);
+        return AddFindLastOneByOne(text, from, top, limit, strings, Count, lineEnds);
 
-    typename V::Bytes firsts[Count], inners[Count], lasts[Count];
-    std::size_t innerAt[Count], lastAt[Count];
+    typename V::Bytes firsts[Count], lasts[Count];
+    std::size_t lastAt[Count];
     for (std::size_t i = 0; i < Count; ++i) {
         firsts[i] = V::Splat(strings[i].text[0]);
-        inners[i] = V::Splat(strings[i].text[strings[i].inner]);
         lasts[i] = V::Splat(strings[i].text[strings[i].size - 1]);
-        innerAt[i] = strings[i].inner;
         lastAt[i] = strings[i].size - 1;
     }
-    for (std::size_t high = top; high > from;) {
-        // The lowest window may overlap the one above it; its starts there are done.
-        const std::size_t low = high - from >= V::Width ? high - V::Width : from;
+    const auto lineEnd = V::Splat('\n');
+    // The window at `low`, its starts in [low, high): the highest that a string stands at,
+    // with the line ends from there added to lineEnds.
+    const auto findIn = [&](std::size_t low, unsigned valid, typename V::Bytes lineEnds,
+                            std::size_t& counted) -> const char* {
         const char* window = text + low;
         const auto here = V::Load(window);
         auto candidates = V::Zero();
         for (std::size_t i = 0; i < Count; ++i)
-            candidates =
-                V::Or(candidates, V::And(V::And(V::Equal(here, firsts[i]),
-                                                V::Equal(V::Load(window + innerAt[i]), inners[i])),
-                                         V::Equal(V::Load(window + lastAt[i]), lasts[i])));
-        unsigned mask = V::Mask(candidates);
-        if (high - low < V::Width)
-            mask &= (1u << (high - low)) - 1;
-        while (mask != 0) {
+            candidates = V::Or(candidates, V::And(V::Equal(here, firsts[i]),
+                                                  V::Equal(V::Load(window + lastAt[i]), lasts[i])));
+        for (unsigned mask = V::Mask(candidates) & valid; mask != 0;) {
             const unsigned bit = HighestBit(mask);
-            if (StandsAt(text, low + bit, limit, strings, Count))
+            if (StandsAt(text, low + bit, limit, strings, Count)) {
+                counted += CountBits(V::Mask(lineEnds) & valid & (V::All << bit));
                 return window + bit;
+            }
             mask &= ~(1u << bit);
         }
-        high = low;
+        return nullptr;
+    };
+    std::size_t high = top;
+    while (high - from >= V::Width) {
+        // Each byte of the sums counts the line ends of up to 255 windows.
+        const std::size_t windows = (high - from) / V::Width;
+        const std::size_t stop = high - (windows < 255 ? windows : 255) * V::Width;
+        auto sums = V::Zero();
+        for (; high != stop; high -= V::Width) {
+            const auto lineEndsHere = V::Equal(V::Load(text + high - V::Width), lineEnd);
+            if (const char* found = findIn(high - V::Width, V::All, lineEndsHere, lineEnds)) {
+                lineEnds += V::Sum(sums);
+                return found;
+            }
+            sums = V::Subtract(sums, lineEndsHere);
+        }
+        lineEnds += V::Sum(sums);
     }
+    if (high == from)
+        return nullptr;
+    // The starts left lie in a window that overlaps the one above it.
+    const unsigned valid = (1u << (high - from)) - 1;
+    const auto lineEndsHere = V::Equal(V::Load(text + from), lineEnd);
+    if (const char* found = findIn(from, valid, lineEndsHere, lineEnds))
+        return found;
+    lineEnds += CountBits(V::Mask(lineEndsHere) & valid);
     return nullptr;
 }
 
 template <typename V>
 const char* FindLastOf(const char* text, std::size_t from, std::size_t to, std::size_t limit,
-                       const SieveString* strings, std::size_t count) {
-    using Find =
-        const char* (*)(const char*, std::size_t, std::size_t, std::size_t, const SieveString*);
+                       const SieveString* strings, std::size_t count, std::size_t& lineEnds) {
+    using Find = const char* (*)(const char*, std::size_t, std::size_t, std::size_t,
+                                 const SieveString*, std::size_t&);
     static constexpr Find kFinds[kSieveStringsPerScan] = {
         FindLastInWindows<V, 1>, FindLastInWindows<V, 2>, FindLastInWindows<V, 3>,
         FindLastInWindows<V, 4>, FindLastInWindows<V, 5>, FindLastInWindows<V, 6>,
         FindLastInWindows<V, 7>, FindLastInWindows<V, 8>};
-    return kFinds[count - 1](text, from, to, limit, strings);
+    return kFinds[count - 1](text, from, to, limit, strings, lineEnds);
 }
 
 template <typename V> std::size_t CountLineEndsIn(const char* begin, const char* end) {

@@ -63,12 +63,18 @@ TEST(StringSieve, FindsTheLastOccurrenceAsASearchForEachStringDoes) {
         }
         const auto copy = ExactCopy(text);
         const char* expected = LastOccurrence(text, strings);
+        const auto lineEndsFromThere = static_cast<std::size_t>(std::count(
+            expected != nullptr ? expected : text.data(), text.data() + text.size(), '\n'));
         for (const Vectors vectors : kAllVectors) {
             const StringSieve sieve(strings, {}, vectors);
             if (sieve.MatchesEveryLine())
                 continue;
-            ASSERT_EQ(sieve.FindLast(copy.get(), text.size()),
+            std::size_t lineEnds = 0;
+            ASSERT_EQ(sieve.FindLast(copy.get(), text.size(), &lineEnds),
                       expected == nullptr ? nullptr : copy.get() + (expected - text.data()))
+                << testing::PrintToString(text) << " " << testing::PrintToString(strings) << " "
+                << static_cast<int>(vectors);
+            ASSERT_EQ(lineEnds, lineEndsFromThere)
                 << testing::PrintToString(text) << " " << testing::PrintToString(strings) << " "
                 << static_cast<int>(vectors);
         }
@@ -127,16 +133,22 @@ TEST(StringSieve, CountsAndFindsLineEnds) {
     std::vector<std::string> texts = {"", "\n", std::string(20000, '\n'), std::string(9000, 'x')};
     for (int i = 0; i < 300; ++i)
         texts.push_back(RandomText(random, i % 10 == 0 ? 3000 : 100));
+    // Strings found nowhere, for one scan and for several.
+    const std::vector<std::string> few = {"zz"};
+    const std::vector<std::string> many = {"zz0", "zz1", "zz2", "zz3", "zz4",
+                                           "zz5", "zz6", "zz7", "zz8"};
     for (const std::string& text : texts)
-        for (const Vectors vectors : kAllVectors) {
-            const StringSieve sieve({"x"}, {}, vectors);
-            const auto copy = ExactCopy(text);
-            const char* begin = copy.get();
-            const char* end = begin + text.size();
-            EXPECT_EQ(sieve.CountLineEnds(begin, end),
-                      static_cast<std::size_t>(std::count(begin, end, '\n')));
-            const std::size_t last = text.rfind('\n');
-            EXPECT_EQ(sieve.FindLastLineEnd(begin, end),
-                      last == std::string::npos ? nullptr : begin + last);
-        }
+        for (const Vectors vectors : kAllVectors)
+            for (const auto* strings : {&few, &many}) {
+                const StringSieve sieve(*strings, {}, vectors);
+                const auto copy = ExactCopy(text);
+                const char* begin = copy.get();
+                const char* end = begin + text.size();
+                std::size_t lineEnds = 0;
+                EXPECT_EQ(sieve.FindLast(begin, text.size(), &lineEnds), nullptr);
+                EXPECT_EQ(lineEnds, static_cast<std::size_t>(std::count(begin, end, '\n')));
+                const std::size_t last = text.rfind('\n');
+                EXPECT_EQ(sieve.FindLastLineEnd(begin, end),
+                          last == std::string::npos ? nullptr : begin + last);
+            }
 }
