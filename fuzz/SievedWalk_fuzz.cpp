@@ -56,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BlockSizes sizes;
     sizes.first = input.ConsumeIntegralInRange<std::size_t>(1, 64);
     sizes.largest = sizes.first << input.ConsumeIntegralInRange(0, 3);
+    // From 0, the second reader takes every other block from the first of the largest size.
+    sizes.readAheadFrom = input.ConsumeIntegralInRange<std::uint64_t>(0, 256);
     const std::vector<std::string> errors = Strings(input);
     const std::vector<std::string> oks = Strings(input);
     const std::string text = input.ConsumeRemainingBytesAsString();

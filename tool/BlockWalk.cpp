@@ -7,6 +7,7 @@
 
 #include "platform/ByteSearch.h"
 #include "platform/Types.h"
+#include "tool/SecondReader.h"
 #include "tool/SievedWalk.h"
 #include "tool/Utf16Walk.h"
 
@@ -14,57 +15,61 @@ namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-// Reads the whole range; false when the text ends before it does.
-bool ReadWhole(const BlockReader& read, std::uint64_t offset, char* bytes, std::size_t wanted) {
-    for (std::size_t got = 0; got < wanted;) {
-        const std::size_t more = read(offset + got, bytes + got, wanted - got);
-        if (more == 0)
-            return false;
-        got += more;
-    }
-    return true;
-}
-
-// Blocks are read just below the bytes carried over from the block below: the
-// start of a line that the block below could not finish, with its line end.
-// Together they make one piece of whole lines, without copying the block.
+// Each block is walked with the bytes carried over from the block below behind it:
+// the start of a line that the block below could not finish, with its line end.
+// Together they make one piece of whole lines.
 class BottomUpWalk {
   public:
     BottomUpWalk(const BlockReader& read, bool utf16, LineSignal& signal, long long& lineCounter,
                  BlockSizes sizes, const StringSieve* sieve)
         : read(read), unit(utf16 ? 2 : 1), signal(signal), lineCounter(lineCounter), sieve(sieve),
           first(std::max(unit, sizes.first & ~(unit - 1))),
-          largest(std::max(first, sizes.largest & ~(unit - 1))) {}
+          largest(std::max(first, sizes.largest & ~(unit - 1))), readAheadFrom(sizes.readAheadFrom),
+          second(read, largest, largest, utf16 ? nullptr : sieve) {}
 
-    int Walk(std::uint64_t top) {
-        std::size_t carry = 0;
+    int Walk(std::uint64_t size) {
+        std::uint64_t top = size;
         std::size_t block = first;
         while (top > 0) {
             const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(block, top));
-            char* const end = MakeRoom(carry + wanted, carry);
-            char* const bytes = end - carry - wanted;
-            if (!ReadWhole(read, top - wanted, bytes, wanted))
+            if (block == largest && !second.IsRunning() && size - top >= readAheadFrom &&
+                top > largest)
+                second.Start(top);
+            const TakenBlock taken = TakeBlock(top, wanted);
+            if (!taken.whole)
                 return 0;
             top -= wanted;
             block = std::min(2 * block, largest);
+            char* const bytes = taken.bytes;
+            std::memcpy(bytes + wanted, carried.data(), carried.size());
+            const std::size_t end = wanted + carried.size();
             const std::size_t lineEnd = FirstLineEnd(bytes, wanted);
             if (lineEnd == kNone) {
-                carry += wanted;
-                if (carry > largest && top > 0) {
+                carried.assign(bytes, end);
+                if (carried.size() > largest && top > 0) {
+                    second.Stop();
                     int result = 0;
-                    if (!WalkLongLine(top, carry, result) || result != 0)
+                    if (!WalkLongLine(top, result) || result != 0)
                         return result;
-                    carry = 0;
+                    carried.clear();
                 }
                 continue;
             }
-            const char* const piece = bytes + lineEnd + unit;
-            if (const int result = WalkPiece(piece, static_cast<std::size_t>(end - piece), false))
+            std::size_t pieceStart = lineEnd + unit;
+            long long linesPassed = 0;
+            if (taken.searched && !taken.holdsString) {
+                // No string stands inside the block, so only its bottom line, which
+                // runs on into the carried bytes, can hold one.
+                const std::size_t lastLineEnd = LastLineEnd(bytes, wanted);
+                linesPassed = static_cast<long long>(taken.lineEnds) - 1;
+                pieceStart = lastLineEnd + unit;
+            }
+            if (const int result = WalkPiece(bytes + pieceStart, end - pieceStart, false))
                 return result;
-            carry = lineEnd + unit;
-            std::memmove(end - carry, bytes, carry);
+            lineCounter += linesPassed;
+            carried.assign(bytes, lineEnd + unit);
         }
-        return WalkPiece(buffer.data() + buffer.size() - carry, carry, true);
+        return WalkPiece(carried.data(), carried.size(), true);
     }
 
   private:
@@ -95,16 +100,17 @@ class BottomUpWalk {
         return kNone;
     }
 
-    // The end of a buffer that holds `needed` bytes, with the carried bytes at its end.
-    char* MakeRoom(std::size_t needed, std::size_t carry) {
-        if (buffer.size() < needed) {
-            std::vector<char> larger(needed);
-            if (carry > 0)
-                std::memcpy(larger.data() + needed - carry, buffer.data() + buffer.size() - carry,
-                            carry);
-            buffer.swap(larger);
-        }
-        return buffer.data() + buffer.size();
+    // The block that ends at `top`, with room behind it for the carried bytes.
+    TakenBlock TakeBlock(std::uint64_t top, std::size_t wanted) {
+        if (second.Reads(top))
+            return second.Take(top);
+        second.Release();
+        if (buffer.size() < wanted + carried.size())
+            buffer.resize(wanted + carried.size());
+        TakenBlock taken;
+        taken.bytes = buffer.data();
+        taken.whole = ReadWhole(read, top - wanted, taken.bytes, wanted);
+        return taken;
     }
 
     int WalkPiece(const char* bytes, std::size_t size, bool isTop) {
@@ -114,26 +120,27 @@ class BottomUpWalk {
                                         signal, lineCounter, line, sieve);
     }
 
-    // A line longer than the largest block, whose last `carry` bytes start at `top`:
+    // A line longer than the largest block, whose last bytes are carried and start at `top`:
     // its start is searched for upwards, then the line is read once, whole. With a sieve,
     // an 8-bit line is looked through on the way up, and one that holds none of its
     // strings is only counted, never read whole. False when the text was cut before the
     // line could be read.
-    bool WalkLongLine(std::uint64_t& top, std::size_t carry, int& result) {
+    bool WalkLongLine(std::uint64_t& top, int& result) {
+        const std::size_t carry = carried.size();
         const std::uint64_t end = top + carry;
-        const bool closed = IsLineEnd(buffer.data() + buffer.size() - unit);
+        const bool closed = IsLineEnd(carried.data() + carry - unit);
         bool mayHold = unit != 1 || sieve == nullptr || sieve->MatchesEveryLine();
         // The first bytes of the part of the line below the block, searched with the
         // block for strings that reach across.
         std::string below;
         const std::size_t reach = mayHold || sieve->Longest() == 0 ? 0 : sieve->Longest() - 1;
         if (!mayHold) {
-            const char* bottom = buffer.data() + buffer.size() - carry;
+            const char* bottom = carried.data();
             const std::size_t size = carry - (closed ? 1 : 0);
             mayHold = sieve->FindLast(bottom, size) != nullptr;
             below.assign(bottom, std::min(reach, size));
-            MakeRoom(largest + reach, 0);
         }
+        buffer.resize(std::max(buffer.size(), largest + reach));
         std::uint64_t start = top;
         while (start > 0) {
             const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(largest, start));
@@ -181,8 +188,11 @@ class BottomUpWalk {
     const StringSieve* const sieve;
     const std::size_t first;
     const std::size_t largest;
+    const std::uint64_t readAheadFrom;
     std::vector<char> buffer;
+    std::string carried;
     std::string line;
+    SecondReader second;
 };
 
 } // namespace

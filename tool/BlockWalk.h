@@ -4,21 +4,19 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
+#include "tool/BlockRead.h"
 #include "tool/LineSignal.h"
 #include "tool/StringSieve.h"
 
-// Reads `wanted` bytes of the text from `offset` into `bytes` and returns how many it
-// read: fewer only where the text now ends. A failure to read is thrown.
-using BlockReader =
-    std::function<std::size_t(std::uint64_t offset, char* bytes, std::size_t wanted)>;
-
 // The bottom block is small, since most verdicts come from the last lines; each block
-// above is twice the size of the one below, up to the largest.
+// above is twice the size of the one below, up to the largest. Once the walk has read
+// `readAheadFrom` bytes, each block of the largest size is read on a second thread
+// while the block below it is searched; a verdict near the bottom needs no thread.
 struct BlockSizes {
     std::size_t first = std::size_t{16} << 10;
     std::size_t largest = std::size_t{256} << 10;
+    std::uint64_t readAheadFrom = std::uint64_t{1} << 20;
 };
 
 // Walks the `size` bytes that `read` gives, with the lines, numbers and result that

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -30,7 +31,8 @@ void PrintTo(const Walked& walked, std::ostream* out) {
 }
 
 // A text read from memory that is cut to `cutTo` bytes once `readsBeforeCut` reads
-// have been served, as a log is cut by its writer while it is walked.
+// have been served, as a log is cut by its writer while it is walked. Two threads may
+// read it at once.
 struct CutText {
     explicit CutText(std::string bytes, int readsBeforeCut = -1, std::size_t cutTo = 0)
         : bytes(std::move(bytes)), readsBeforeCut(readsBeforeCut), cutTo(cutTo) {}
@@ -39,7 +41,9 @@ struct CutText {
     std::size_t cutTo;
     int reads = 0;
     std::vector<std::pair<std::uint64_t, std::size_t>> served;
+    std::mutex mutex;
     std::size_t Read(std::uint64_t offset, char* into, std::size_t wanted) {
+        const std::lock_guard<std::mutex> lock(mutex);
         if (reads++ == readsBeforeCut)
             bytes.resize(std::min(bytes.size(), cutTo));
         const std::size_t got =
@@ -99,7 +103,9 @@ std::string RandomText(std::mt19937& random, std::size_t longLine) {
     return text;
 }
 
-const BlockSizes kBlockSizes[] = {{1, 1}, {1, 2}, {2, 2}, {3, 3}, {1, 16}, {7, 7}, {4, 64}};
+// The last ones read every other block on a second thread.
+const BlockSizes kBlockSizes[] = {{1, 1}, {1, 2},  {2, 2},    {3, 3},    {1, 16},
+                                  {7, 7}, {4, 64}, {1, 1, 0}, {3, 3, 4}, {4, 64, 0}};
 
 } // namespace
 
@@ -113,7 +119,7 @@ TEST(BlockWalk, GivesWhatTheWholeTextGivesWhateverTheBlocks) {
             CutText source(text);
             ASSERT_EQ(WalkBlocks(source, sizes, stopAt), expected)
                 << ::testing::PrintToString(text) << ", blocks " << sizes.first << "-"
-                << sizes.largest;
+                << sizes.largest << " from " << sizes.readAheadFrom;
         }
     }
 }
@@ -155,8 +161,8 @@ TEST(BlockWalk, ACutTextEndsTheWalkWithTheLinesReadWhole) {
             ASSERT_LE(walked.lines.size(), whole.lines.size());
             ASSERT_TRUE(std::equal(walked.lines.begin(), walked.lines.end(), whole.lines.begin()))
                 << ::testing::PrintToString(text) << " cut to " << source.cutTo << " after "
-                << source.readsBeforeCut << " reads, blocks " << sizes.first << "-"
-                << sizes.largest;
+                << source.readsBeforeCut << " reads, blocks " << sizes.first << "-" << sizes.largest
+                << " from " << sizes.readAheadFrom;
         }
     }
 }
@@ -180,4 +186,99 @@ TEST(BlockWalk, AReadFailurePassesThroughTheWalk) {
                      },
                      text.size(), signal, counter, {8, 8}),
                  std::runtime_error);
+}
+
+namespace {
+
+// A text of lines of every length up to a few blocks, some with the string "Fatal".
+std::string MixedText(std::mt19937& random, std::size_t size) {
+    std::string text;
+    while (text.size() < size) {
+        const std::size_t length = random() % 8 == 0 ? random() % 3000 : random() % 40;
+        std::string line(length, 'a' + static_cast<char>(random() % 26));
+        if (random() % 500 == 0 && length >= 5)
+            line.replace(random() % (length - 4), 5, "Fatal");
+        text += line + "\n";
+    }
+    return text;
+}
+
+// Reads a text from memory, failing for the offsets from `failFrom` up to `failTo`.
+BlockReader FailingReader(const std::string& text, std::uint64_t failFrom, std::uint64_t failTo) {
+    return [&text, failFrom, failTo](std::uint64_t offset, char* into, std::size_t wanted) {
+        if (offset < failTo && offset + wanted > failFrom)
+            throw std::runtime_error("read failed");
+        const std::size_t got =
+            offset >= text.size() ? 0 : std::min<std::size_t>(wanted, text.size() - offset);
+        std::memcpy(into, text.data() + offset, got);
+        return got;
+    };
+}
+
+// Decides on the first line with "Fatal".
+int WalkWithSieve(const BlockReader& read, std::uint64_t size, BlockSizes sizes,
+                  long long& counter) {
+    const StringSieve sieve({"Fatal"}, {});
+    LineSignal signal;
+    signal.connect([](const std::string* line, long long) {
+        return line->find("Fatal") != std::string::npos ? 1 : 0;
+    });
+    return WalkBlocksFromBottom(read, size, signal, counter, sizes, &sieve);
+}
+
+} // namespace
+
+// Blocks small enough that the two readers meet often, around lines that reach across
+// many blocks.
+TEST(BlockWalkThreads, TwoReadersGiveWhatOneGives) {
+    std::mt19937 random(23);
+    for (int round = 0; round < 6; ++round) {
+        const std::string text = MixedText(random, 300000);
+        const Walked expected = WalkWhole(text);
+        CutText source(text);
+        EXPECT_EQ(WalkBlocks(source, {64, 1024, 0}), expected);
+
+        const BlockReader read = FailingReader(text, text.size(), text.size());
+        long long oneCounter = 0, twoCounter = 0;
+        const int one = WalkWithSieve(read, text.size(), {64, 1024}, oneCounter);
+        const int two = WalkWithSieve(read, text.size(), {64, 1024, 0}, twoCounter);
+        EXPECT_EQ(two, one);
+        EXPECT_EQ(twoCounter, oneCounter);
+    }
+}
+
+// What the second reader read ahead of the walk counts only once the walk gets there.
+TEST(BlockWalkThreads, AFailedReadCountsOnlyWhereTheWalkGets) {
+    std::mt19937 random(29);
+    const std::string text = MixedText(random, 200000) + "Fatal\n";
+    const std::uint64_t middle = text.size() / 2;
+    long long counter = 0;
+    // The bottom line decides before the walk reaches the blocks that cannot be read.
+    EXPECT_EQ(
+        WalkWithSieve(FailingReader(text, 64, text.size() - 64), text.size(), {64, 64, 0}, counter),
+        1);
+    EXPECT_EQ(counter, 1);
+    // Without "Fatal", the walk must reach the failing block, whichever thread reads it.
+    std::string quiet = text;
+    for (std::size_t at = quiet.find("Fatal"); at != std::string::npos; at = quiet.find("Fatal"))
+        quiet[at] = 'f';
+    for (const std::uint64_t failAt : {middle, middle + 64, middle + 128})
+        EXPECT_THROW(WalkWithSieve(FailingReader(quiet, failAt, failAt + 1), quiet.size(),
+                                   {64, 64, 0}, counter),
+                     std::runtime_error)
+            << failAt;
+}
+
+// A text cut at any moment while both readers are at work.
+TEST(BlockWalkThreads, ACutTextEndsTheWalkWithTheLinesReadWhole) {
+    std::mt19937 random(31);
+    const std::string text = MixedText(random, 100000);
+    const Walked whole = WalkWhole(text);
+    for (int round = 0; round < 40; ++round) {
+        CutText source(text, static_cast<int>(random() % 400), random() % text.size());
+        const Walked walked = WalkBlocks(source, {64, 256, 0});
+        ASSERT_EQ(walked.counter, static_cast<long long>(walked.lines.size()));
+        ASSERT_TRUE(std::equal(walked.lines.begin(), walked.lines.end(), whole.lines.begin()))
+            << "cut to " << source.cutTo << " after " << source.readsBeforeCut << " reads";
+    }
 }

@@ -179,7 +179,7 @@ TEST(SievedWalk, DecidesAsThePlainPieceWalkOnGeneratedLogs) {
 }
 
 // Read in small blocks, so that lines reach across blocks and some are longer than
-// the largest; 8-bit and as UTF-16LE, each byte a code unit.
+// the largest, on one thread and on two; 8-bit and as UTF-16LE, each byte a code unit.
 TEST(SievedWalk, DecidesAsThePlainBlockWalkOnGeneratedLogs) {
     std::mt19937 random(1516);
     for (int round = 0; round < 1500; ++round) {
@@ -188,7 +188,8 @@ TEST(SievedWalk, DecidesAsThePlainBlockWalkOnGeneratedLogs) {
         for (const char c : log.text)
             utf16 += {c, '\0'};
         for (const std::string& bytes : {log.text, utf16})
-            for (const BlockSizes sizes : {BlockSizes{4, 64}, BlockSizes{64, 256}}) {
+            for (const BlockSizes sizes : {BlockSizes{4, 64}, BlockSizes{64, 256},
+                                           BlockSizes{4, 16, 0}, BlockSizes{32, 32, 0}}) {
                 const Outcome plain = WalkBlocks(bytes, sizes, log.errors, log.oks, nullptr);
                 const StringSieve sieve(log.errors, log.oks);
                 ExpectSameDecision(WalkBlocks(bytes, sizes, log.errors, log.oks, &sieve), plain,

@@ -1,0 +1,145 @@
+#include "tool/SecondReader.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+SecondReader::SecondReader(const BlockReader& read, std::size_t blockSize, std::size_t room,
+                           const StringSieve* sieve)
+    : read(read), blockSize(blockSize), room(room),
+      sieve(sieve != nullptr && !sieve->MatchesEveryLine() ? sieve : nullptr) {}
+
+SecondReader::~SecondReader() {
+    if (!thread.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        ending = true;
+    }
+    changed.notify_all();
+    thread.join();
+}
+
+void SecondReader::Start(std::uint64_t newBase) {
+    if (noThread)
+        return;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++stretch;
+        for (Slot& slot : slots)
+            if (slot.state != State::Reading)
+                slot.state = State::Free;
+        if (!thread.joinable()) {
+            for (Slot& slot : slots)
+                slot.bytes.resize(blockSize + room);
+            try {
+                thread = std::thread([this] { Serve(); });
+            } catch (const std::system_error&) {
+                noThread = true;
+                return;
+            }
+        }
+        base = newBase;
+        nextTop = base > blockSize ? base - blockSize : 0;
+        running = true;
+    }
+    changed.notify_all();
+}
+
+void SecondReader::Stop() {
+    if (!running)
+        return;
+    const std::lock_guard<std::mutex> lock(mutex);
+    ++stretch;
+    nextTop = 0;
+    for (Slot& slot : slots)
+        if (slot.state != State::Reading)
+            slot.state = State::Free;
+    running = false;
+}
+
+bool SecondReader::Reads(std::uint64_t top) const {
+    return running && top < base && (base - top) % blockSize == 0 &&
+           (base - top) / blockSize % 2 == 1;
+}
+
+// Under the lock.
+void SecondReader::FreeTaken() {
+    for (Slot& slot : slots)
+        if (slot.state == State::Taken) {
+            slot.state = State::Free;
+            changed.notify_all();
+        }
+}
+
+void SecondReader::Release() {
+    if (!running)
+        return;
+    const std::lock_guard<std::mutex> lock(mutex);
+    FreeTaken();
+}
+
+TakenBlock SecondReader::Take(std::uint64_t top) {
+    std::unique_lock<std::mutex> lock(mutex);
+    FreeTaken();
+    Slot* ready = nullptr;
+    changed.wait(lock, [&] {
+        const auto at = std::find_if(std::begin(slots), std::end(slots), [top](const Slot& slot) {
+            return slot.state == State::Ready && slot.top == top;
+        });
+        ready = at == std::end(slots) ? nullptr : &*at;
+        return ready != nullptr;
+    });
+    ready->state = State::Taken;
+    if (ready->failure)
+        std::rethrow_exception(std::exchange(ready->failure, nullptr));
+    return ready->block;
+}
+
+void SecondReader::Serve() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+        Slot* free = nullptr;
+        changed.wait(lock, [&] {
+            if (ending)
+                return true;
+            if (nextTop == 0)
+                return false;
+            const auto at = std::find_if(std::begin(slots), std::end(slots), [](const Slot& slot) {
+                return slot.state == State::Free;
+            });
+            free = at == std::end(slots) ? nullptr : &*at;
+            return free != nullptr;
+        });
+        if (ending)
+            return;
+        const std::uint64_t top = nextTop;
+        const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(blockSize, top));
+        nextTop = top > 2 * blockSize ? top - 2 * blockSize : 0;
+        const unsigned mine = stretch;
+        free->state = State::Reading;
+        free->top = top;
+        lock.unlock();
+        ReadInto(*free, top, size);
+        lock.lock();
+        free->state = mine == stretch ? State::Ready : State::Free;
+        changed.notify_all();
+    }
+}
+
+// The slot is this thread's while it reads: nothing else touches it.
+void SecondReader::ReadInto(Slot& slot, std::uint64_t top, std::size_t size) const {
+    slot.block = TakenBlock{};
+    slot.block.bytes = slot.bytes.data();
+    slot.failure = nullptr;
+    try {
+        slot.block.whole = ReadWhole(read, top - size, slot.block.bytes, size);
+        if (slot.block.whole && sieve != nullptr) {
+            slot.block.searched = true;
+            slot.block.holdsString =
+                sieve->FindLast(slot.block.bytes, size, &slot.block.lineEnds) != nullptr;
+        }
+    } catch (...) {
+        slot.failure = std::current_exception();
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+// A second thread for a long walk: it reads every other block of a stretch of
+// equal blocks, and looks through each for the sieve's strings, while the walk
+// reads and walks the blocks between them. Each thread then reads into memory
+// that stays in its own processor's cache.
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "tool/BlockRead.h"
+#include "tool/StringSieve.h"
+
+// A block as the walk gets it: `bytes` has room behind the block for the bytes the
+// walk carries over from the block below.
+struct TakenBlock {
+    char* bytes = nullptr;
+    bool whole = false;       // false: the text ended before the block did
+    bool searched = false;    // the sieve looked through the block for its strings:
+    bool holdsString = false; // one of them stands wholly inside it
+    std::size_t lineEnds = 0; // the block's '\n', counted when it was searched
+};
+
+class SecondReader {
+  public:
+    // Blocks of `blockSize` bytes, each with `room` bytes behind it. With a sieve that
+    // does not match every line, each block is searched as it is read.
+    SecondReader(const BlockReader& read, std::size_t blockSize, std::size_t room,
+                 const StringSieve* sieve);
+    SecondReader(const SecondReader&) = delete;
+    SecondReader& operator=(const SecondReader&) = delete;
+    ~SecondReader();
+
+    // Takes the blocks that end at base - blockSize, base - 3 * blockSize, and so on
+    // down to the start of the text: the second, fourth, ... below `base`.
+    void Start(std::uint64_t base);
+    // Gives up the stretch: its blocks will not be taken.
+    void Stop();
+    bool IsRunning() const { return running; }
+    // Whether the block that ends at `top` is one of the stretch's.
+    bool Reads(std::uint64_t top) const;
+    // Waits for that block, which is the walk's until Release, the next Take or Stop;
+    // a failure to read it is thrown here.
+    TakenBlock Take(std::uint64_t top);
+    void Release();
+
+  private:
+    enum class State { Free, Reading, Ready, Taken };
+    struct Slot {
+        std::vector<char> bytes;
+        State state = State::Free;
+        std::uint64_t top = 0;
+        TakenBlock block;
+        std::exception_ptr failure;
+    };
+
+    void FreeTaken();
+    void Serve();
+    void ReadInto(Slot& slot, std::uint64_t top, std::size_t size) const;
+
+    const BlockReader& read;
+    const std::size_t blockSize;
+    const std::size_t room;
+    const StringSieve* const sieve;
+    bool running = false; // the walk's view; the thread's is `stretch`
+    std::uint64_t base = 0;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    Slot slots[2];
+    unsigned stretch = 0;      // the number of the stretch the thread reads for
+    std::uint64_t nextTop = 0; // the top of the next block the thread reads; 0: none
+    bool ending = false;
+    std::thread thread;
+    bool noThread = false; // none could start: the walk reads every block itself
+};
