@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "platform/Win32.h"
@@ -102,15 +103,22 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     startup.hStdError = errWrite;
     PROCESS_INFORMATION process{};
     std::wstring wideCommandLine = Wide(commandLine);
-    const BOOL started =
-        CreateProcessW(Wide(program).c_str(), wideCommandLine.data(), nullptr, nullptr, TRUE, 0,
-                       environment.data(), nullptr, &startup, &process);
+    // Wine now and then fails a start while other tests start programs of their own.
+    BOOL started = FALSE;
+    DWORD failure = 0;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        if (attempt > 0)
+            Sleep(200);
+        started = CreateProcessW(Wide(program).c_str(), wideCommandLine.data(), nullptr, nullptr,
+                                 TRUE, 0, environment.data(), nullptr, &startup, &process);
+        failure = started ? 0 : GetLastError();
+    }
     CloseHandle(outWrite);
     CloseHandle(errWrite);
     if (!started) {
         CloseHandle(outRead);
         CloseHandle(errRead);
-        throw std::runtime_error("cannot start " + program);
+        throw std::runtime_error("cannot start " + program + ", error " + std::to_string(failure));
     }
 
     ProcessResult result;
