@@ -49,7 +49,7 @@ TEST_F(LogTraceFile, StartsOnlyForAFileThatExists) {
     EXPECT_FALSE(std::filesystem::exists(missing));
 
     Start();
-    const std::vector<std::string> lines = LineRules::LinesFromTop(ReadFile(log));
+    const std::vector<std::string> lines = LineRules::LinesFromTop(ReadTextFile(log));
     ASSERT_EQ(lines.size(), 3U);
     std::smatch record;
     ASSERT_TRUE(std::regex_match(lines[0], record, kRecord)) << lines[0];
@@ -64,7 +64,7 @@ TEST_F(LogTraceFile, AFailedStartKeepsTheFileInUseAndIsReportedThere) {
     Replace("");
     LogTrace::StartLoggingIfNecessary("", 1);
     LogTrace::StartLoggingIfNecessary((dir.Path() + "/missing.log").c_str(), 1);
-    const std::string text = ReadFile(log);
+    const std::string text = ReadTextFile(log);
     EXPECT_NE(text.find("[ Expression = fileName != NULL && *fileName != 0 ]"), std::string::npos);
     EXPECT_NE(text.find("LogTrace::StartLoggingIfNecessary: File name is not blank -- logging to "
                         "file is disabled.\n"),
@@ -80,7 +80,7 @@ TEST_F(LogTraceFile, ARecordIsStampIdsAndTheMessageAsTraced) {
     TRACE("FileExists: Error accessing [%s] - [%s]\n", "x", "y");
     ASSERT_FAILED("No file name!");
     VERIFY(1 + 1 == 3);
-    const std::vector<std::string> lines = LineRules::LinesFromTop(ReadFile(log));
+    const std::vector<std::string> lines = LineRules::LinesFromTop(ReadTextFile(log));
     ASSERT_EQ(lines.size(), 5U);
     std::smatch record;
     ASSERT_TRUE(std::regex_match(lines[0], record, kRecord)) << lines[0];
@@ -100,7 +100,7 @@ TEST_F(LogTraceFile, IdsAreRightAlignedInFourPlaces) {
     Replace("");
     TRACE("x\n");
     std::smatch record;
-    const std::string line = LineRules::LinesFromTop(ReadFile(log)).at(0);
+    const std::string line = LineRules::LinesFromTop(ReadTextFile(log)).at(0);
     ASSERT_TRUE(std::regex_match(line, record, kRecord));
     for (const std::string& id : {record[2].str(), record[3].str()}) {
         const std::string digits = id.substr(id.find_first_not_of(' '));
@@ -114,7 +114,7 @@ TEST_F(LogTraceFile, AMessageWithoutALineEndRunsIntoTheNextRecord) {
     const std::string longest(4095, 'a');
     TRACE("%s", (longest + "cut").c_str());
     TRACE("next\n");
-    const std::vector<std::string> lines = LineRules::LinesFromTop(ReadFile(log));
+    const std::vector<std::string> lines = LineRules::LinesFromTop(ReadTextFile(log));
     ASSERT_EQ(lines.size(), 1U);
     std::smatch record;
     ASSERT_TRUE(std::regex_match(lines[0], record, kRecord));
@@ -130,10 +130,10 @@ TEST_F(LogTraceFile, WritesOnlyWhatItIsGiven) {
     Replace("");
     LogTrace::Write(nullptr, -1);
     LogTrace::Write("", 5);
-    EXPECT_EQ(ReadFile(log), "");
+    EXPECT_EQ(ReadTextFile(log), "");
     LogTrace::Write("abc\n", 2);
     std::smatch record;
-    const std::string text = ReadFile(log);
+    const std::string text = ReadTextFile(log);
     ASSERT_TRUE(std::regex_match(text, record, kRecord)) << text;
     EXPECT_EQ(record[4], "ab");
 }
@@ -143,7 +143,7 @@ TEST_F(LogTraceFile, ALogPastItsLimitIsCutToItsNewestLinesBeforeTheRecord) {
     Replace(Lines(150));
     TRACE("after\n");
     // 1500 bytes against a limit of 1024: at most 921 are kept, from a line start.
-    const std::string text = ReadFile(log);
+    const std::string text = ReadTextFile(log);
     const std::string kept = Lines(150).substr(580);
     ASSERT_EQ(text.substr(0, kept.size()), kept);
     std::smatch record;
@@ -171,7 +171,7 @@ TEST_P(Limit, CutsOnlyALogThatPassedAPositiveLimit) {
     Start(GetParam().maxSizeKB);
     Replace(Lines(150));
     TRACE("after\n");
-    EXPECT_EQ(ReadFile(log).rfind(Lines(150), 0) == 0, !GetParam().cut);
+    EXPECT_EQ(ReadTextFile(log).rfind(Lines(150), 0) == 0, !GetParam().cut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Limit,
@@ -190,12 +190,12 @@ TEST_F(LogTraceFile, AFailedCutDropsOnlyThatRecord) {
     LogTrace::StartLoggingIfNecessary(alias.Name().c_str(), 1);
     Replace(Lines(150));
     TRACE("dropped\n");
-    EXPECT_EQ(ReadFile(log), Lines(150));
+    EXPECT_EQ(ReadTextFile(log), Lines(150));
     EXPECT_TRUE(std::filesystem::is_empty(tempDir.Path()));
 
     LogTrace::SetMaxLogFileSize(0);
     TRACE("kept\n");
-    const std::string text = ReadFile(log);
+    const std::string text = ReadTextFile(log);
     EXPECT_EQ(text.rfind(Lines(150), 0), 0U);
     EXPECT_NE(text.find("kept\n"), std::string::npos);
 }
@@ -204,7 +204,7 @@ TEST_F(LogTraceFile, ALogThatDisappearsIsMadeAgainWithoutABanner) {
     Start();
     std::filesystem::remove(log);
     TRACE("again\n");
-    const std::string text = ReadFile(log);
+    const std::string text = ReadTextFile(log);
     const std::vector<std::string> lines = LineRules::LinesFromTop(text);
     ASSERT_EQ(lines.size(), 1U) << text;
     std::smatch record;
@@ -225,7 +225,7 @@ TEST_F(LogTraceThreads, RecordsFromManyThreadsStayWholeWhileTheLogIsCut) {
         });
     for (std::thread& thread : threads)
         thread.join();
-    const std::vector<std::string> lines = LineRules::LinesFromTop(ReadFile(log));
+    const std::vector<std::string> lines = LineRules::LinesFromTop(ReadTextFile(log));
     ASSERT_FALSE(lines.empty());
     const std::regex message(R"(worker (\d+) message \d+)");
     // A writer that had to wait for another first records how it waited.
@@ -251,7 +251,7 @@ TEST_F(LogTraceThreads, WithoutALogFileNothingIsMade) {
         });
     for (std::thread& thread : threads)
         thread.join();
-    EXPECT_EQ(ReadFile(log), "");
+    EXPECT_EQ(ReadTextFile(log), "");
     EXPECT_TRUE(std::filesystem::is_empty(tempDir.Path()));
 }
 

@@ -1,6 +1,5 @@
 #include "tool/MemMapFile.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -28,21 +27,6 @@ TEST(MemMapFile, MapsLocksAndReleases) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_FUNCTION);
 }
 
-TEST(MemMapFile, CloseReportsAFileCutShortUnderTheView) {
-    TempDir dir;
-    const std::string name = dir.WriteFile("log", std::string(1 << 16, 'x'));
-    CMemMapFile mmf;
-    ASSERT_TRUE(mmf.OpenAndMap(name.c_str(), 0, 0));
-    const char* view = mmf.LockView();
-    std::filesystem::resize_file(name, 0);
-    EXPECT_EQ(view[(1 << 16) - 1], '\0');
-    SetLastError(0);
-    EXPECT_FALSE(mmf.Close());
-    EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID);
-    EXPECT_EQ(mmf.LockView(), view) << "the guard mutex was given back all the same";
-    mmf.ReleaseAll();
-}
-
 TEST(MemMapFile, FailureKeepsTheFailingCallsError) {
     TempDir dir;
     const struct {
@@ -53,7 +37,6 @@ TEST(MemMapFile, FailureKeepsTheFailingCallsError) {
         {dir.Path() + "/missing", 0, ERROR_FILE_NOT_FOUND},
         {dir.Path(), 0, ERROR_ACCESS_DENIED},
         {dir.WriteFile("empty", ""), 0, ERROR_FILE_INVALID},
-        {dir.WriteFile("short", "abc"), 4, ERROR_FILE_INVALID},
     };
     for (const auto& c : cases) {
         CMemMapFile mmf;

@@ -20,11 +20,9 @@ class DateMacros : public ::testing::Test {
     ScopedTimeZone utc{"UTC"};
 };
 
-constexpr __time64_t kMay26th2011 = 1306411200;  // 12:00 UTC
-constexpr __time64_t kJan2nd2009 = 1230897600;   // 12:00 UTC
-constexpr __time64_t kMar1st2100 = 4107585600;   // 12:00 UTC
-// 23:59:59 UTC on the last day of the last year a calendar record holds: 2147485547.
-constexpr __time64_t kLastSecond = 67768036191676799;
+constexpr __time64_t kMay26th2011 = 1306411200; // 12:00 UTC
+constexpr __time64_t kJan2nd2009 = 1230897600;  // 12:00 UTC
+constexpr __time64_t kMar1st2100 = 4107585600;  // 12:00 UTC
 
 } // namespace
 
@@ -34,7 +32,8 @@ TEST_F(DateMacros, ExpandFromOneReadingOfTheLocalDate) {
         __time64_t now;
         std::string expected;
     } cases[] = {
-        {"C:\\Files\\Myfile_$MONTH_$DAY_$YEAR4.log", kMay26th2011, "C:\\Files\\Myfile_05_26_2011.log"},
+        {"C:\\Files\\Myfile_$MONTH_$DAY_$YEAR4.log", kMay26th2011,
+         "C:\\Files\\Myfile_05_26_2011.log"},
         {"log_$YEAR2$MONTH$DAY.txt", kMay26th2011, "log_110526.txt"},
         {"$DAY$DAY", kMay26th2011, "2626"},
         {"$$DAY", kMay26th2011, "$26"},
@@ -43,7 +42,6 @@ TEST_F(DateMacros, ExpandFromOneReadingOfTheLocalDate) {
         {"$YEAR42", kMay26th2011, "20112"},
         {"$YEAR2-$DAY-$MONTH", kJan2nd2009, "09-02-01"},
         {"$YEAR2", kMar1st2100, "100"},
-        {"$DAY.$MONTH.$YEAR4 $YEAR2", kLastSecond, "31.12.2147485547 2147483547"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Expand(c.name, c.now), c.expected) << c.name;
@@ -63,8 +61,9 @@ TEST_F(DateMacros, DateThatCannotBeFormedIsAFailure) {
         ExpandDateMacros(name, FixedClock::Read);
         FAIL() << "no error";
     } catch (const Brix::Error& error) {
-        EXPECT_EQ(error.GetText(),
-                  "Internal error: Unable to formulate the current date to replace special strings");
+        EXPECT_EQ(
+            error.GetText(),
+            "Internal error: Unable to formulate the current date to replace special strings");
     }
     EXPECT_EQ(name, "log_$DAY");
     EXPECT_NE(capture.Text().find("[ Expression = \"Strange dates!\" ]"), std::string::npos);

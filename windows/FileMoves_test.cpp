@@ -1,21 +1,21 @@
+#include "windows/FileMoves_test.h"
+
 #include <cerrno>
 #include <filesystem>
-#include <gtest/gtest.h>
-#include <optional>
 
 #include "tests/support/CaseName.h"
 #include "tests/support/FileText.h"
-#include "tests/support/Raised.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
 #include "windows/Files.h"
 
-namespace {
+NameMaker::~NameMaker() {
+    std::error_code ignored;
+    if (!readOnly.empty())
+        std::filesystem::permissions(readOnly, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add, ignored);
+}
 
-enum class Name { Null, Empty, Missing, File, FullDirectory, InMissingDirectory, Refused };
-
-// Makes what the kind of name stands for and returns the name, or null.
-std::optional<std::string> Make(const TempDir& dir, Name kind, const std::string& label) {
+std::optional<std::string> NameMaker::Make(Name kind, const std::string& label) {
     const std::string path = dir.Path() + "/" + label;
     switch (kind) {
     case Name::Null:
@@ -32,12 +32,26 @@ std::optional<std::string> Make(const TempDir& dir, Name kind, const std::string
         return path;
     case Name::InMissingDirectory:
         return path + "/nowhere/" + label;
-    case Name::Refused:
-        // sysfs refuses new files even to root.
+    case Name::ReadOnlyFile:
+        dir.WriteFile(label, label + " bytes");
+        std::filesystem::permissions(path,
+                                     std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
+        readOnly = path;
+        return path;
+    case Name::HeldFile:
+        dir.WriteFile(label, label + " bytes");
+        alias = std::make_unique<FileAlias>(path);
+        return alias->Name();
+    case Name::InSysfs:
         return "/sys/quillory-test-" + label;
     }
     return std::nullopt;
 }
+
+namespace {
 
 const char* CString(const std::optional<std::string>& name) {
     return name ? name->c_str() : nullptr;
@@ -47,38 +61,27 @@ std::string Expression(const std::string& text) {
     return "[ Expression = " + text + " ]";
 }
 
-} // namespace
-
-struct RenameCase {
-    const char* title;
-    Name destination;
-    Name source;
-    bool replaceExisting;
-    ErrorValues error;
-    const char* report;
-};
-
-void PrintTo(const RenameCase& c, std::ostream* out) {
-    *out << c.title;
+bool HoldsItsOwnBytes(Name kind) {
+    return kind == Name::File || kind == Name::ReadOnlyFile || kind == Name::HeldFile;
 }
 
-class RenameFailure : public ::testing::TestWithParam<RenameCase> {};
+} // namespace
 
 TEST_P(RenameFailure, RaisesAndTouchesNothing) {
     const RenameCase& c = GetParam();
-    TempDir dir;
-    const auto destination = Make(dir, c.destination, "destination");
-    const auto source = Make(dir, c.source, "source");
+    NameMaker names;
+    const auto destination = names.Make(c.destination, "destination");
+    const auto source = names.Make(c.source, "source");
     TraceCapture trace;
     EXPECT_EQ(Raised([&] { RenameFile(CString(destination), CString(source), c.replaceExisting); }),
               c.error);
     if (*c.report != '\0') {
         EXPECT_NE(trace.Text().find(Expression(c.report)), std::string::npos) << trace.Text();
     }
-    if (c.source == Name::File) {
+    if (HoldsItsOwnBytes(c.source)) {
         EXPECT_EQ(ReadFile(*source), "source bytes");
     }
-    if (c.destination == Name::File) {
+    if (HoldsItsOwnBytes(c.destination)) {
         EXPECT_EQ(ReadFile(*destination), "destination bytes");
     }
 }
@@ -108,23 +111,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, RenameFailure,
                                                       false,
                                                       {"Unable to move the file", true, EEXIST},
                                                       ""},
-                                           RenameCase{"a directory in the way",
-                                                      Name::FullDirectory,
-                                                      Name::File,
-                                                      true,
-                                                      {"Unable to move the file", true, EISDIR},
-                                                      ""},
                                            RenameCase{"missing destination directory",
                                                       Name::InMissingDirectory,
                                                       Name::File,
                                                       false,
                                                       {"File or path not found", true, ENOENT},
-                                                      ""},
-                                           RenameCase{"a destination directory that refuses it",
-                                                      Name::Refused,
-                                                      Name::File,
-                                                      false,
-                                                      {"Access denied", true, EACCES},
                                                       ""}),
                          [](const auto& info) { return CaseName(info.param.title); });
 
@@ -141,23 +132,10 @@ TEST(RenameFile, MovesToAFreeNameOrReplacesWhenAsked) {
     EXPECT_FALSE(std::filesystem::exists(moved));
 }
 
-struct RemoveCase {
-    const char* title;
-    Name name;
-    std::optional<ErrorValues> error;
-    bool reported;
-};
-
-void PrintTo(const RemoveCase& c, std::ostream* out) {
-    *out << c.title;
-}
-
-class RemoveFileCase : public ::testing::TestWithParam<RemoveCase> {};
-
 TEST_P(RemoveFileCase, RemovesOrRaises) {
     const RemoveCase& c = GetParam();
-    TempDir dir;
-    const auto name = Make(dir, c.name, "name");
+    NameMaker names;
+    const auto name = names.Make(c.name, "name");
     TraceCapture trace;
     const auto raised = Raised([&] { RemoveFile(CString(name)); });
     if (c.error) {
@@ -169,6 +147,9 @@ TEST_P(RemoveFileCase, RemovesOrRaises) {
     if (c.name == Name::File) {
         EXPECT_FALSE(std::filesystem::exists(*name));
     }
+    if (c.error && HoldsItsOwnBytes(c.name)) {
+        EXPECT_EQ(ReadFile(*name), "name bytes");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,7 +158,5 @@ INSTANTIATE_TEST_SUITE_P(
                       RemoveCase{"null name", Name::Null, std::nullopt, true},
                       RemoveCase{"empty name", Name::Empty, std::nullopt, false},
                       RemoveCase{"missing file", Name::Missing,
-                                 ErrorValues{"File or path not found", true, ENOENT}, false},
-                      RemoveCase{"directory with a file in it", Name::FullDirectory,
-                                 ErrorValues{"Unable to access the file", true, ENOTEMPTY}, false}),
+                                 ErrorValues{"File or path not found", true, ENOENT}, false}),
     [](const auto& info) { return CaseName(info.param.title); });

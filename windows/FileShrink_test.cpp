@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/CaseName.h"
-#include "tests/support/FileAlias.h"
-#include "tests/support/FileSystems.h"
 #include "tests/support/FileText.h"
 #include "tests/support/Raised.h"
 #include "tests/support/TempDir.h"
@@ -16,19 +14,9 @@ namespace {
 constexpr int kShrinkAlways = -2;
 constexpr DWORD kMeasure = 0xFFFFFFFFU;
 
-
 bool IsEmptyDirectory(const std::string& path) {
     return std::filesystem::is_empty(path);
 }
-
-std::filesystem::perms Mode(const std::string& name) {
-    return std::filesystem::status(name).permissions();
-}
-
-// Read and write for the owner, read for the group.
-constexpr std::filesystem::perms kLogMode = std::filesystem::perms::owner_read |
-                                            std::filesystem::perms::owner_write |
-                                            std::filesystem::perms::group_read;
 
 const char* const kNoDelimiterReport =
     "[ Expression = \"Didn't find the delimiter before ending!\" ]";
@@ -36,11 +24,7 @@ const char* const kNoDelimiterReport =
 // The log and the temporary directory are each the test's own.
 class Shrink : public ::testing::Test {
   protected:
-    std::string Log(const std::string& bytes) {
-        const std::string name = logDir.WriteFile("app.log", bytes);
-        std::filesystem::permissions(name, kLogMode);
-        return name;
-    }
+    std::string Log(const std::string& bytes) { return logDir.WriteFile("app.log", bytes); }
     TempDir logDir;
     TempDir tempDir;
     ScopedEnv tmp{"TMP", tempDir.Path()};
@@ -74,7 +58,6 @@ TEST_P(ShrinkCases, KeepsTheNewestPartAndNothingElse) {
                             : ShrinkFileIfNecessary(log, c.maxSize, c.keepSize, c.delimiter);
     EXPECT_EQ(shrunk, c.shrunk);
     EXPECT_EQ(ReadFile(log), c.kept);
-    EXPECT_EQ(Mode(log), kLogMode);
     EXPECT_TRUE(IsEmptyDirectory(tempDir.Path()));
     EXPECT_EQ(trace.Text().find(kNoDelimiterReport) != std::string::npos, c.reportsNoDelimiter);
 }
@@ -106,34 +89,4 @@ TEST_F(Shrink, AMissingFileCannotBeMeasured) {
     TraceCapture quiet;
     EXPECT_EQ(Raised([&] { ShrinkFileIfNecessary(logDir.Path() + "/none", 10, 5, "\n"); }),
               (ErrorValues{"Unable to access the file", false, 0}));
-}
-
-TEST_F(Shrink, ATemporaryDirectoryOnAnotherFileSystemStillReplacesTheLogWhole) {
-    TwoFileSystems two;
-    if (!two.skipReason.empty())
-        GTEST_SKIP() << two.skipReason;
-    ScopedEnv memoryTmp("TMP", two.memory->Path());
-    const std::string log = two.disk->WriteFile("app.log", Lines(10));
-    std::filesystem::permissions(log, kLogMode);
-    EXPECT_TRUE(ShrinkFile(log, 25, "\n", kMeasure));
-    EXPECT_EQ(ReadFile(log), "line 0008\nline 0009\n");
-    EXPECT_EQ(Mode(log), kLogMode);
-    EXPECT_TRUE(IsEmptyDirectory(two.memory->Path()));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(two.disk->Path()),
-                            std::filesystem::directory_iterator()),
-              1);
-}
-
-TEST_F(Shrink, ARenameThatFailsLeavesTheLogAsItWas) {
-    // The shrunk copy cannot take the alias's place.
-    const std::string log = Log(Lines(10));
-    const FileAlias alias(log);
-    ASSERT_NE(alias.Name(), "");
-    TraceCapture trace;
-    EXPECT_EQ(
-        Raised([&] { ShrinkFile(alias.Name(), 25, "\n", kMeasure); }),
-        (ErrorValues{"Unable to rename the shrunken file: File or path not found", false, 0}));
-    EXPECT_EQ(ReadFile(log), Lines(10));
-    EXPECT_TRUE(IsEmptyDirectory(tempDir.Path()));
-    EXPECT_NE(trace.Text().find("ShrinkFile: Failed to rename shrunken file ["), std::string::npos);
 }

@@ -17,7 +17,8 @@ bool FileExists(const char* name, bool checkAccess) {
         return false;
     std::string copy(name);
     if (copy.size() > 3)
-        while (copy.size() > 1 && copy.back() == Platform::PathSeparator)
+        while (copy.size() > 1 &&
+               (copy.back() == Platform::PathSeparator || copy.back() == Platform::AltPathSeparator))
             copy.pop_back();
     // The 64-bit query: a file of 2 GiB or more exists as much as any other.
     struct _stat64 status {};

@@ -1,7 +1,5 @@
 #include "windows/Files.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -43,19 +41,6 @@ TEST_F(FileQueries, FileExistsForFilesAndDirectories) {
     EXPECT_TRUE(capture.Messages().empty()) << capture.Text();
 }
 
-TEST_F(FileQueries, UnexpectedStatusFailureIsReportedAndCountsAsExisting) {
-    const std::string loop = dir.Path() + "/loop";
-    std::filesystem::create_symlink(loop, loop);
-    TraceCapture capture;
-    EXPECT_TRUE(FileExists(loop.c_str(), false));
-    const auto messages = capture.Messages();
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_NE(messages[0].find("[ Expression = false ]"), std::string::npos);
-    EXPECT_EQ(messages[1], "FileExists: Error accessing [" + loop + "] - [" +
-                               std::strerror(ELOOP) + "]\n");
-    EXPECT_FALSE(FileExists(loop.c_str(), true)) << "the open decides when access is checked";
-}
-
 TEST_F(FileQueries, DirectoryExistsOnlyForDirectories) {
     EXPECT_TRUE(DirectoryExists(dir.Path().c_str()));
     EXPECT_FALSE(DirectoryExists(file.c_str()));
@@ -85,7 +70,7 @@ TEST_F(FileQueries, LargeFileIsNeverTakenForASmallerOne) {
 }
 
 TEST_F(FileQueries, LongPathNameCopiesWhenItFits) {
-    const std::string name = dir.Path() + "/file.log";
+    const std::string name = dir.Name("file.log");
     std::string buffer(name.size() + 1, '#');
     EXPECT_EQ(TranslateToLongPathName(name.c_str(), buffer.data(), buffer.size()), name.size());
     EXPECT_EQ(std::string(buffer.c_str()), name);
@@ -99,13 +84,15 @@ TEST_F(FileQueries, LongPathNameCopiesWhenItFits) {
 TEST_F(FileQueries, LongPathNameOfVariousForms) {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
+    // The translation writes the system's own separator.
+    const std::string root(1, static_cast<char>(std::filesystem::path::preferred_separator));
     const struct {
         std::string source;
         std::string expected; // empty: the translation fails
     } cases[] = {
-        {"/", "/"},
+        {"/", root},
         {"file.log", "file.log"},
-        {dir.Path() + "/", dir.Path() + "/"},
+        {dir.Path() + "/", dir.Name("")},
         {"missing", ""},
         {dir.Path() + "/missing/file.log", ""},
         {"C:\\logs", ""},

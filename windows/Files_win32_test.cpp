@@ -54,6 +54,7 @@ TEST_F(WindowsNames, FileExistsWithEitherSeparatorAndWithDrives) {
         {dir.Path() + "/Long Directory Name/Some Long File.log", true},
         {Lower(file), true},
         {directory + "\\", true},
+        {file + "\\", true},
         {"C:\\", true},
         {"C:\\windows", true},
         {directory + "\\missing.log", false},

@@ -18,6 +18,15 @@ void TraceFailure(const char* operation, DWORD error) {
     throw Brix::Error(Windows::GetSystemErrorText(error, true), false, 0, 0);
 }
 
+// Only -1 means "up to the terminator": some systems read any negative length
+// so, and would convert more than the caller gave. Others refuse it, as this does.
+bool IsValidLength(int length) {
+    if (length >= -1)
+        return true;
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+}
+
 } // namespace
 
 void UnicodeToMBStr(UINT codePage, char** buffer, int* length, const WCHAR* wstr, int wlength) {
@@ -26,8 +35,9 @@ void UnicodeToMBStr(UINT codePage, char** buffer, int* length, const WCHAR* wstr
     ASSERT(wstr != NULL);
     if (wstr == nullptr || wlength == 0)
         return;
-    const int needed =
-        WideCharToMultiByte(codePage, 0, wstr, wlength, nullptr, 0, nullptr, nullptr);
+    const int needed = IsValidLength(wlength) ? WideCharToMultiByte(codePage, 0, wstr, wlength,
+                                                                    nullptr, 0, nullptr, nullptr)
+                                              : 0;
     if (needed == 0) {
         const DWORD error = GetLastError();
         ASSERT_FAILED("WideCharToMultiByte failed (0)");
@@ -138,7 +148,8 @@ void UTF8ToUnicode(WCHAR** wstr, int* wlength, const char* str, int length) {
         *wstr = new WCHAR[1]();
         return;
     }
-    const int needed = MultiByteToWideChar(CP_UTF8, 0, str, length, nullptr, 0);
+    const int needed =
+        IsValidLength(length) ? MultiByteToWideChar(CP_UTF8, 0, str, length, nullptr, 0) : 0;
     if (needed == 0) {
         const DWORD error = GetLastError();
         ASSERT_FAILED("MultiByteToWideChar failed (0)");

@@ -27,6 +27,13 @@ inline std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A file as a program reads it in text mode: where the system writes "\n" as
+// CR LF, as Windows does, each CR LF comes back as "\n".
+inline std::string ReadTextFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // Sets (or, given nullopt, unsets) a variable and restores it when it ends.
 class ScopedEnv {
   public:

@@ -29,6 +29,10 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path, ignored);
 }
 
+std::string TempDir::Name(const std::string& name) const {
+    return path + static_cast<char>(std::filesystem::path::preferred_separator) + name;
+}
+
 std::string TempDir::WriteFile(const std::string& name, const std::string& bytes) const {
     const std::string file = path + "/" + name;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

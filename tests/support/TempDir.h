@@ -13,6 +13,8 @@ class TempDir {
     TempDir& operator=(const TempDir&) = delete;
 
     const std::string& Path() const { return path; }
+    // The path of name inside it, joined with the system's own separator.
+    std::string Name(const std::string& name) const;
     // Writes a file of exactly these bytes and returns its path.
     std::string WriteFile(const std::string& name, const std::string& bytes) const;
 

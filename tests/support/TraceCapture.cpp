@@ -13,7 +13,9 @@ TraceCapture::TraceCapture() {
     previous = Brix::SetTraceSink(&TraceCapture::Collect);
 }
 
-TraceCapture::~TraceCapture() { Brix::SetTraceSink(previous); }
+TraceCapture::~TraceCapture() {
+    Brix::SetTraceSink(previous);
+}
 
 void TraceCapture::Collect(const char* text, int length) {
     std::lock_guard<std::mutex> guard(lock);
@@ -30,6 +32,19 @@ std::string TraceCapture::Text() const {
     for (const std::string& message : Messages())
         all += message;
     return all;
+}
+
+std::string TraceCapture::Expressions() const {
+    const std::string tag = "[ Expression = ";
+    std::string found;
+    for (const std::string& message : Messages()) {
+        const std::size_t at = message.find(tag);
+        found +=
+            at == std::string::npos
+                ? message
+                : message.substr(at + tag.size(), message.rfind(" ]") - at - tag.size()) + "\n";
+    }
+    return found;
 }
 
 std::string AssertReport(const std::string& expression, const std::string& file, int line) {

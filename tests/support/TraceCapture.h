@@ -17,6 +17,9 @@ class TraceCapture {
     std::vector<std::string> Messages() const;
     // All messages joined, for substring checks.
     std::string Text() const;
+    // Each report as its expression alone, without file and line, and each
+    // other message as it is, joined; a report ends in a line end here.
+    std::string Expressions() const;
 
   private:
     static void Collect(const char* text, int length);
