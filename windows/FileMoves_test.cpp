@@ -1,4 +1,4 @@
-#include "windows/FileMoves_test.h"
+#include "tests/support/FileMoveCases.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -4,7 +4,7 @@
 #include <cerrno>
 
 #include "tests/support/CaseName.h"
-#include "windows/FileMoves_test.h"
+#include "tests/support/FileMoveCases.h"
 
 INSTANTIATE_TEST_SUITE_P(WindowsCases, RenameFailure,
                          ::testing::Values(RenameCase{"a directory in the way",

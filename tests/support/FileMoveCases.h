@@ -1,7 +1,7 @@
 #pragma once
 // The cases of RenameFile and RemoveFile failures: what each name stands for,
 // made afresh in a test's own directory. The cases that every platform shares
-// are instantiated in FileMoves_test.cpp, each platform's own beside it.
+// are instantiated in windows/FileMoves_test.cpp, each platform's own beside it.
 
 #include <gtest/gtest.h>
 #include <memory>
