@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The Windows ZIP holds the program, its documents, the notices of the libraries linked into it
+# and nothing else; and the program linked again as THIRD-PARTY.txt says, from the libsigc++
+# source and the objects that the ZIP carries, runs and shows its version.
+set -euo pipefail
+build=$1
+log=$2
+version=$3
+cpack=${CPACK:-cpack}
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+for tool in unzip wine x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-ar; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 77; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+(cd "$build" && "$cpack" -G ZIP -B "$work/package") >"$work/cpack.out" 2>&1 ||
+  fail "cpack -G ZIP: $(cat "$work/cpack.out")"
+zip=$work/package/quillory-$version-win64.zip
+[ -f "$zip" ] || fail "cpack made no quillory-$version-win64.zip: $(ls "$work/package")"
+top=quillory-$version-win64
+headers=$top/third-party/libsigc++/source/include/sigc++-2.0
+unzip -Z1 "$zip" | grep -v '/$' | sort >"$work/list"
+files=$(grep -vF "$headers/" "$work/list")
+expected_files="$top/LICENSE
+$top/README.md
+$top/THIRD-PARTY.txt
+$top/docs/windows.md
+$top/quillory.exe
+$top/relink/Main.cpp.obj
+$top/relink/Quillory.rc.res
+$top/relink/libquillory_platform.a
+$top/relink/libquillory_support.a
+$top/relink/libquillory_tool.a
+$top/third-party/gcc/copyright
+$top/third-party/libsigc++/copyright
+$top/third-party/libsigc++/source/COPYING
+$top/third-party/libsigc++/source/sigc++/connection.cc
+$top/third-party/libsigc++/source/sigc++/functors/slot_base.cc
+$top/third-party/libsigc++/source/sigc++/signal_base.cc
+$top/third-party/libsigc++/source/sigc++/trackable.cc
+$top/third-party/licenses/GPL-3
+$top/third-party/licenses/LGPL-2.1
+$top/third-party/licenses/LGPL-3
+$top/third-party/mingw-w64/copyright"
+[ "$files" = "$expected_files" ] || fail "the ZIP holds: $files"
+for header in sigc++config.h sigc++/sigc++.h sigc++/signal.h; do
+  grep -qxF "$headers/$header" "$work/list" || fail "the ZIP lacks the libsigc++ header $header"
+done
+
+unzip -q "$zip" -d "$work/unpacked"
+root=$work/unpacked/$top
+notes=$root/THIRD-PARTY.txt
+if grep -q '@' "$notes"; then fail "THIRD-PARTY.txt has an unfilled field: $(grep '@' "$notes")"; fi
+grep -q "^libsigc++ [0-9]" "$notes" || fail "THIRD-PARTY.txt names no libsigc++ version"
+# The commands of the note are its indented lines.
+sed -n 's/^    //p' "$notes" >"$work/relink.sh"
+[ -s "$work/relink.sh" ] || fail "THIRD-PARTY.txt says no commands"
+(cd "$root" && bash -e "$work/relink.sh") >"$work/relink.out" 2>&1 ||
+  fail "relinking as THIRD-PARTY.txt says: $(cat "$work/relink.out")"
+
+status=0
+usage=$(wine "$root/relink/quillory.exe" 2>/dev/null | tr -d '\r') || status=$?
+[ "$status" = 255 ] || fail "the relinked program without arguments exits with $status"
+grep -qF "Version:          $version (" <<<"$usage" || fail "the relinked program shows: $usage"
+status=0
+wine "$root/relink/quillory.exe" "$log" -e FATAL -ok "Service started" >/dev/null 2>&1 || status=$?
+[ "$status" = 1 ] || fail "the relinked program exits with $status on a log that ends in FATAL"
+echo "packaged: $(basename "$zip"); relinked from its own objects and libsigc++ source"
