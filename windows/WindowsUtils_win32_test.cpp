@@ -70,12 +70,16 @@ TEST(PumpingWait, MessagesPostedWhileItWaitsReachTheirWindowAndTheMutexComesAfte
     IdleCounter thread;
     CMutex mutex;
     Holder holder(mutex);
-    // Each message is posted only once the one before was dispatched, so all
-    // of them come while the thread waits.
+    // Each message is posted only once the one before was dispatched and the
+    // thread went idle after it, so all of them come while the thread waits and
+    // no two are pumped together. A wait that never idles gives up in time.
     std::thread poster([&] {
+        const DWORD started = GetTickCount();
         for (int i = 0; i < 3; ++i) {
+            const int idlesBefore = thread.idles;
             PostMessageA(window.handle, WM_USER, 0, 0);
-            while (delivered <= i)
+            while ((delivered <= i || thread.idles <= idlesBefore) &&
+                   GetTickCount() - started < 10000)
                 std::this_thread::yield();
         }
         holder.release = true;
