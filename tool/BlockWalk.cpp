@@ -25,7 +25,7 @@ class BottomUpWalk {
         : read(read), unit(utf16 ? 2 : 1), signal(signal), lineCounter(lineCounter), sieve(sieve),
           first(std::max(unit, sizes.first & ~(unit - 1))),
           largest(std::max(first, sizes.largest & ~(unit - 1))), readAheadFrom(sizes.readAheadFrom),
-          second(read, largest, largest, utf16 ? nullptr : sieve) {}
+          second(read, largest, utf16 ? nullptr : sieve) {}
 
     int Walk(std::uint64_t size) {
         std::uint64_t top = size;

@@ -4,9 +4,8 @@
 #include <system_error>
 #include <utility>
 
-SecondReader::SecondReader(const BlockReader& read, std::size_t blockSize, std::size_t room,
-                           const StringSieve* sieve)
-    : read(read), blockSize(blockSize), room(room),
+SecondReader::SecondReader(const BlockReader& read, std::size_t blockSize, const StringSieve* sieve)
+    : read(read), blockSize(blockSize),
       sieve(sieve != nullptr && !sieve->MatchesEveryLine() ? sieve : nullptr) {}
 
 SecondReader::~SecondReader() {
@@ -31,7 +30,7 @@ void SecondReader::Start(std::uint64_t newBase) {
                 slot.state = State::Free;
         if (!thread.joinable()) {
             for (Slot& slot : slots)
-                slot.bytes.resize(blockSize + room);
+                slot.bytes.resize(2 * blockSize);
             try {
                 thread = std::thread([this] { Serve(); });
             } catch (const std::system_error&) {

@@ -27,10 +27,10 @@ struct TakenBlock {
 
 class SecondReader {
   public:
-    // Blocks of `blockSize` bytes, each with `room` bytes behind it. With a sieve that
-    // does not match every line, each block is searched as it is read.
-    SecondReader(const BlockReader& read, std::size_t blockSize, std::size_t room,
-                 const StringSieve* sieve);
+    // Blocks of `blockSize` bytes, each with as much room behind it: the walk carries
+    // over no more than a block. With a sieve that does not match every line, each
+    // block is searched as it is read.
+    SecondReader(const BlockReader& read, std::size_t blockSize, const StringSieve* sieve);
     SecondReader(const SecondReader&) = delete;
     SecondReader& operator=(const SecondReader&) = delete;
     ~SecondReader();
@@ -64,7 +64,6 @@ class SecondReader {
 
     const BlockReader& read;
     const std::size_t blockSize;
-    const std::size_t room;
     const StringSieve* const sieve;
     bool running = false; // the walk's view; the thread's is `stretch`
     std::uint64_t base = 0;
