@@ -1,7 +1,6 @@
 // The bottom-up walk with the matcher, against the reference model of the line
 // rules.
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -84,11 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               lines, errors, oks),
           expected);
     // Read in blocks of every size, as a file is, the line ends falling anywhere in them.
-    const BlockReader read = [&bytes](std::uint64_t offset, char* into, std::size_t wanted) {
-        const std::size_t got = std::min<std::size_t>(wanted, bytes.size() - offset);
-        std::memcpy(into, bytes.data() + offset, got);
-        return got;
-    };
+    const BlockReader read = MemoryReader(bytes.data(), bytes.size());
     Check(Walk(
               [&](LineSignal& signal, long long& counter) {
                   return WalkBlocksFromBottom(read, bytes.size(), signal, counter,

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <memory>
@@ -65,11 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> lines = LineRules::LinesFromBottom(text);
     const LineRules::Decision expected = LineRules::DecideFromBottom(lines, errors, oks);
 
-    const BlockReader read = [&text](std::uint64_t offset, char* into, std::size_t wanted) {
-        const std::size_t got = std::min<std::size_t>(wanted, text.size() - offset);
-        std::memcpy(into, text.data() + offset, got);
-        return got;
-    };
+    const BlockReader read = MemoryReader(text.data(), text.size());
     Check(
         [&](LineSignal& signal, long long& counter) {
             return WalkBlocksFromBottom(read, text.size(), signal, counter, sizes, &sieve);

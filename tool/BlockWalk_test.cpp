@@ -205,13 +205,11 @@ std::string MixedText(std::mt19937& random, std::size_t size) {
 
 // Reads a text from memory, failing for the offsets from `failFrom` up to `failTo`.
 BlockReader FailingReader(const std::string& text, std::uint64_t failFrom, std::uint64_t failTo) {
-    return [&text, failFrom, failTo](std::uint64_t offset, char* into, std::size_t wanted) {
+    return [read = MemoryReader(text.data(), text.size()), failFrom,
+            failTo](std::uint64_t offset, char* into, std::size_t wanted) {
         if (offset < failTo && offset + wanted > failFrom)
             throw std::runtime_error("read failed");
-        const std::size_t got =
-            offset >= text.size() ? 0 : std::min<std::size_t>(wanted, text.size() - offset);
-        std::memcpy(into, text.data() + offset, got);
-        return got;
+        return read(offset, into, wanted);
     };
 }
 

@@ -1,7 +1,6 @@
 #include "tool/SievedWalk.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -69,17 +68,8 @@ Outcome WalkBlocks(const std::string& bytes, BlockSizes sizes,
                    const StringSieve* sieve) {
     return Record(
         [&](LineSignal& signal, long long& counter) {
-            const BlockReader read = [&bytes](std::uint64_t offset, char* into,
-                                              std::size_t wanted) {
-                const std::size_t got =
-                    offset >= bytes.size()
-                        ? 0
-                        : std::min<std::size_t>(wanted,
-                                                bytes.size() - static_cast<std::size_t>(offset));
-                std::memcpy(into, bytes.data() + offset, got);
-                return got;
-            };
-            return WalkBlocksFromBottom(read, bytes.size(), signal, counter, sizes, sieve);
+            return WalkBlocksFromBottom(MemoryReader(bytes.data(), bytes.size()), bytes.size(),
+                                        signal, counter, sizes, sieve);
         },
         errors, oks);
 }

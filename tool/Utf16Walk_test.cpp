@@ -1,6 +1,5 @@
 #include "tool/Utf16Walk.h"
 
-#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -156,11 +155,7 @@ TEST(Utf16Walk, BlocksGiveWhatTheWholeConversionGives) {
         const long long stopAt = random() % 4 == 0 ? static_cast<long long>(random() % 20) : 0;
         const Walked expected = WalkWholeConversion(text, stopAt);
         const std::string file = Utf16Log(text.substr(1));
-        const BlockReader read = [&file](std::uint64_t offset, char* bytes, std::size_t wanted) {
-            const std::size_t got = std::min<std::size_t>(wanted, file.size() - offset);
-            std::memcpy(bytes, file.data() + offset, got);
-            return got;
-        };
+        const BlockReader read = MemoryReader(file.data(), file.size());
         // Blocks in bytes, odd ones too: a block may end inside a code unit.
         const BlockSizes blockSizes[] = {{1, 1},   {2, 2},  {3, 3},  {5, 5},
                                          {17, 17}, {1, 64}, {6, 130}};
