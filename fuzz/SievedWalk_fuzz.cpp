@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         },
         lines, expected, errors, oks);
 
-    // Pieces are walked as 8-bit text, from a first byte that is no zero.
-    if (text.empty() || text[0] == '\0' || text.rfind("\xFF\xFE", 0) == 0)
+    // Pieces are walked as 8-bit text.
+    if (text.empty() || text.rfind("\xFF\xFE", 0) == 0)
         return 0;
     // They end at the line ends that the pattern picks, one bit a line end.
     std::vector<std::size_t> cuts{0};

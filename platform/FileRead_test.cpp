@@ -1,5 +1,6 @@
 #include "platform/FileRead.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -75,5 +76,24 @@ TEST(ReadFile, ReadsAtTheGivenOffsetAndStopsAtTheEnd) {
     CloseHandle(file);
     OVERLAPPED where = At(0);
     EXPECT_FALSE(ReadFile(file, &byte, 1, &read, &where));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+// A log rotated by a rename after it was opened is still measured as the file that is read.
+TEST(GetFileSizeEx, MeasuresTheOpenFileNotTheFileNowUnderItsName) {
+    TempDir dir;
+    const std::string name = dir.WriteFile("app.log", "0123456789");
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_TRUE(IsValidHandle(file));
+    ASSERT_EQ(std::rename(name.c_str(), dir.Name("app.log.1").c_str()), 0);
+    dir.WriteFile("app.log", "new");
+    LARGE_INTEGER size{};
+    EXPECT_TRUE(GetFileSizeEx(file, &size));
+    EXPECT_EQ(size.QuadPart, 10);
+    CloseHandle(file);
+    SetLastError(0);
+    EXPECT_FALSE(GetFileSizeEx(file, &size));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }

@@ -205,7 +205,7 @@ int WalkBlocksFromBottom(const BlockReader& read, std::uint64_t size, LineSignal
     // The first bytes decide how the text is read; a text cut to nothing has no lines.
     char head[2] = {};
     const std::size_t headSize = size >= 2 ? 2 : 1;
-    if (!ReadWhole(read, 0, head, headSize) || head[0] == '\0')
+    if (!ReadWhole(read, 0, head, headSize))
         return 0;
     const bool utf16 = headSize == 2 && head[0] == '\xFF' && head[1] == '\xFE';
     // An odd last byte of UTF-16 text is no code unit.

@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-// 1 when the line holds an error string, else 2 when it holds an ok string,
-// else 0. Verbose runs print the deciding line.
+// 1 when the line's text holds an error string, else 2 when it holds an ok string,
+// else 0. The text starts at the line's first byte that is no zero and ends at the
+// next zero byte. Verbose runs print the deciding line's text.
 int MatchLine(const std::string* line, long long lineNumber, const std::vector<std::string>& errorStrings,
               const std::vector<std::string>& okStrings, bool verbose);
 
-// True when one of the strings occurs in the line, both read up to their first
-// zero byte; an empty string occurs in every line.
+// True when one of the strings, read up to its first zero byte, occurs in the line's
+// text; an empty string occurs in every line.
 bool ContainsAnyOf(const std::string& line, const std::vector<std::string>& strings);

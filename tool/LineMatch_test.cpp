@@ -19,6 +19,9 @@ TEST(MatchLine, ErrorStringsWinThenOkStrings) {
         {"FATAL", 0},
         {"", 0},
         {std::string("ok\0Fatal", 8), 0},
+        {std::string("\0\0Fatal", 7), 1},
+        {std::string("\0Started\0Fatal", 15), 2},
+        {std::string("\0\0\0", 3), 0},
         {"Fata", 0},
     };
     for (const auto& c : cases)
@@ -29,12 +32,13 @@ TEST(MatchLine, EmptyStringsMatchEveryLineEmptyListsNone) {
     const std::string line = "anything";
     EXPECT_TRUE(ContainsAnyOf(line, {""}));
     EXPECT_TRUE(ContainsAnyOf("", {""}));
+    EXPECT_TRUE(ContainsAnyOf(std::string("\0\0", 2), {""}));
     EXPECT_FALSE(ContainsAnyOf(line, {}));
     EXPECT_EQ(MatchLine(&line, 1, {"nope"}, {""}, false), 2);
 }
 
-TEST(MatchLine, VerbosePrintsTheLineUpToItsFirstZeroByte) {
-    const std::string error = std::string("a Fatal\r\0tail", 13);
+TEST(MatchLine, VerbosePrintsTheLineFromItsFirstOtherByteUpToTheNextZeroByte) {
+    const std::string error = std::string("\0\0a Fatal\r\0tail", 15);
     const std::string ok = "Started";
     testing::internal::CaptureStdout();
     EXPECT_EQ(MatchLine(&error, 3000000000LL, kErrors, kOks, true), 1);

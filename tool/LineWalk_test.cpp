@@ -53,7 +53,8 @@ TEST(LineWalk, HandsOnLinesBottomFirst) {
         {"\xFF", {{"\xFF", 1}}},
         {"A\n\n\nB\n", {{"B", 1}, {"", 2}, {"", 3}, {"A", 4}}},
         {std::string("a\0b\nc", 5), {{"c", 1}, {std::string("a\0b", 3), 2}}},
-        {std::string("\0abc\n", 5), {}},
+        {std::string("\0abc\n", 5), {{std::string("\0abc", 4), 1}}},
+        {std::string("\0\0", 2), {{std::string("\0\0", 2), 1}}},
         {"", {}},
         {"\xEF\xBB\xBFtop\nbottom", {{"bottom", 1}, {"\xEF\xBB\xBFtop", 2}}},
     };

@@ -12,7 +12,6 @@
 #include "tool/BlockWalk.h"
 #include "tool/LineMatch.h"
 #include "tool/StringSieve.h"
-#include "windows/Files.h"
 #include "windows/HandleSentry.h"
 #include "windows/WindowsUtils2.h"
 
@@ -37,10 +36,6 @@ std::size_t ReadAt(HANDLE file, std::uint64_t offset, char* bytes, std::size_t w
 
 int ScanLogFromBottom(const std::string& fileName, const std::vector<std::string>& errorStrings,
                       const std::vector<std::string>& okStrings, bool verbose) {
-    const long long size = FileSize64(fileName.c_str());
-    if (size == -1)
-        throw Brix::Error("Unable to determine the size of the file", false, 0, 0);
-
     // Delete sharing too: a check must never make its writer's rotation fail.
     HANDLE file = CreateFileA(fileName.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -49,7 +44,12 @@ int ScanLogFromBottom(const std::string& fileName, const std::vector<std::string
         throw Brix::Error("Unable to open the file: " + Windows::GetLastErrorText(true), false, 0,
                           0);
     Windows::HandleSentry fileSentry(file);
-    // Opened before an empty file is reported: some systems give a directory the size 0.
+    // Measured through the handle that reads it: a rotation between a look-up by name and
+    // the open would otherwise lay the old log's size over the new log.
+    LARGE_INTEGER measured{};
+    if (!GetFileSizeEx(file, &measured) || measured.QuadPart < 0)
+        throw Brix::Error("Unable to determine the size of the file", false, 0, 0);
+    const long long size = measured.QuadPart;
     if (size == 0) {
         if (verbose)
             std::printf("File \"%s\" is empty.\n\n", fileName.c_str());

@@ -60,3 +60,20 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
     *read = static_cast<DWORD>(got);
     return TRUE;
 }
+
+BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size) {
+    Platform::FileObject* object = Platform::LookUpHandle<Platform::FileObject>(file);
+    if (object == nullptr)
+        return FALSE;
+    if (size == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    struct stat status {};
+    if (::fstat(object->fd, &status) != 0) {
+        Platform::SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    size->QuadPart = S_ISREG(status.st_mode) ? static_cast<long long>(status.st_size) : 0;
+    return TRUE;
+}

@@ -15,7 +15,7 @@ std::string ExpectedScan(const LineRules::Decision& decision) {
     if (decision.result != 0)
         scan = std::string("Matched an ") + (decision.result == 1 ? "error" : "ok") + " string " +
                std::to_string(decision.lines) + " line(s) from the bottom of the file: [" +
-               decision.line.c_str() + "]\n";
+               LineRules::TextOf(decision.line) + "]\n";
     return scan + "Processed " + std::to_string(decision.lines) +
            " lines from the bottom of the file.\n";
 }
@@ -30,8 +30,6 @@ TEST_F(Cli, RandomBinaryLogsGetTheVerdictOfTheirLines) {
         std::string bytes(size, '\0');
         for (char& c : bytes)
             c = random() % 4 == 0 ? static_cast<char>(random()) : alphabet[random() % sizeof alphabet];
-        if (round % 3 == 0 && size > 0)
-            bytes[0] = 'a'; // a zero first byte would end most walks at once
         const std::string log = Log(bytes, "random" + std::to_string(round) + ".log");
         const LineRules::Decision decision =
             LineRules::DecideFromBottom(LineRules::LinesFromBottom(bytes), {"aab"}, {"bba"});

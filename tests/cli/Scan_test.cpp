@@ -45,7 +45,22 @@ INSTANTIATE_TEST_SUITE_P(
                  1},
         ScanCase{"a\nfatal\nFATAL\n", "Processed 3 lines from the bottom of the file.\n", 0},
         ScanCase{"\n\nx", "Processed 2 lines from the bottom of the file.\n", 0},
-        ScanCase{std::string("\0Fatal\n", 7), "Processed 0 lines from the bottom of the file.\n", 0},
+        // Zeros before a line's text: a copytruncate hole, or the zeros a crash left.
+        ScanCase{std::string("\0Fatal\n", 7),
+                 "Matched an error string 1 line(s) from the bottom of the file: [Fatal]\n"
+                 "Processed 1 lines from the bottom of the file.\n",
+                 1},
+        ScanCase{std::string(33900, '\0') + "2026-12-13 09:00:00 Fatal Out of memory\n",
+                 "Matched an error string 1 line(s) from the bottom of the file: "
+                 "[2026-12-13 09:00:00 Fatal Out of memory]\n"
+                 "Processed 1 lines from the bottom of the file.\n",
+                 1},
+        ScanCase{"Started\nserving\n" + std::string(4096, '\0') + "Fatal after the crash\n",
+                 "Matched an error string 1 line(s) from the bottom of the file: "
+                 "[Fatal after the crash]\n"
+                 "Processed 1 lines from the bottom of the file.\n",
+                 1},
+        ScanCase{std::string(8192, '\0'), "Processed 1 lines from the bottom of the file.\n", 0},
         ScanCase{std::string("Fatal\nx\0Started\n", 16),
                  "Matched an error string 2 line(s) from the bottom of the file: [Fatal]\n"
                  "Processed 2 lines from the bottom of the file.\n",

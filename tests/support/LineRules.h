@@ -3,16 +3,18 @@
 // and fuzz target that needs to know what a walk must give:
 //
 // - Lines end at '\n' only; a final '\n' closes the last line, and an empty top
-//   line is not handed on. A text that starts with a zero byte hands on nothing.
+//   line is not handed on.
 // - A text that starts with FF FE is UTF-16LE: its code units, the mark among
 //   them, become UTF-8 first (a lone surrogate becomes U+FFFD, an odd last byte
 //   is dropped).
 // - From the bottom, the first line that holds an error string decides 1; else
 //   the first that holds an ok string decides 2. An error string decides even
 //   when an ok string is in the same line.
-// - Lines and strings are read as strstr reads them: up to their first zero
-//   byte, so a zero byte hides the rest of a line, and an empty string is in
-//   every line.
+// - The text of a line starts at its first byte that is no zero: the zeros
+//   before it (a copytruncate hole, a crash's zeros) are no part of it. Text
+//   and strings are then read as strstr reads them, up to their first zero
+//   byte, so a zero byte after text hides the rest of the line, and an empty
+//   string is in every line.
 
 #include <cstddef>
 #include <cstring>
@@ -56,7 +58,7 @@ inline std::string Utf16LeToUtf8(const std::string& bytes) {
 inline std::vector<std::string> LinesFromBottom(const std::string& bytes) {
     const bool utf16 = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
     const std::string text = utf16 ? Utf16LeToUtf8(bytes) : bytes;
-    if (text.empty() || text[0] == '\0')
+    if (text.empty())
         return {};
     std::vector<std::string> lines(1);
     for (const char c : text) {
@@ -78,9 +80,16 @@ inline std::vector<std::string> LinesFromTop(const std::string& bytes) {
     return {lines.rbegin(), lines.rend()};
 }
 
+// The text of a line, as the matcher searches it and a verbose run prints it.
+inline std::string TextOf(const std::string& line) {
+    const std::size_t start = line.find_first_not_of('\0');
+    return start == std::string::npos ? std::string() : std::string(line.c_str() + start);
+}
+
 inline bool HoldsAnyOf(const std::string& line, const std::vector<std::string>& strings) {
+    const std::string text = TextOf(line);
     for (const std::string& wanted : strings)
-        if (std::strstr(line.c_str(), wanted.c_str()) != nullptr)
+        if (std::strstr(text.c_str(), wanted.c_str()) != nullptr)
             return true;
     return false;
 }
@@ -88,7 +97,7 @@ inline bool HoldsAnyOf(const std::string& line, const std::vector<std::string>& 
 struct Decision {
     int result = 0;      // 1 for an error string, 2 for an ok string, 0 for none
     long long lines = 0; // the lines walked: the deciding line's number, or all of them
-    std::string line;    // the deciding line
+    std::string line;    // the deciding line, all its bytes
 };
 
 inline Decision DecideFromBottom(const std::vector<std::string>& linesFromBottom,

@@ -30,8 +30,11 @@ namespace {
 std::string Unreachable(const std::string& name) {
     return "Unable to access file \"" + name + "\".\n\n";
 }
-std::string NoSize(const std::string&) {
-    return "Unable to determine the size of the file.\n\n";
+std::string LoopOfLinks(const std::string&) {
+    return "Unable to open the file: The name of the file cannot be resolved.\n\n";
+}
+std::string TooLong(const std::string&) {
+    return "Unable to open the file: The file name is too long.\n\n";
 }
 std::string Nothing(const std::string&) {
     return "";
@@ -56,10 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(::symlink(a.c_str(), b.c_str()), 0);
                     return a;
                 },
-                NoSize, 255},
+                LoopOfLinks, 255},
         OddName{"a name longer than the file system allows",
                 [](const std::string& dir) { return dir + "/" + std::string(300, 'n') + ".log"; },
-                NoSize, 255},
+                TooLong, 255},
         OddName{"a path longer than the system allows",
                 [](const std::string& dir) {
                     std::string name = dir;
@@ -67,6 +70,6 @@ INSTANTIATE_TEST_SUITE_P(
                         name += "/sub";
                     return name;
                 },
-                NoSize, 255},
+                TooLong, 255},
         OddName{"/dev/null", [](const std::string&) { return std::string("/dev/null"); }, Nothing,
                 0}));
