@@ -52,6 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"-e", "Fatal", "-ok", "Started"},
                   1,
                   Verdict("error", 2, "Fatal: disk full", 2, 1)},
+        Utf16Case{"zero code units before a line's text",
+                  Utf16Log(std::u16string(u"Started\n") + std::u16string(300, u'\0') +
+                           u"Fatal: disk full\n"),
+                  {"-e", "Fatal", "-ok", "Started"},
+                  1,
+                  Verdict("error", 1, "Fatal: disk full", 1, 1)},
         Utf16Case{"ok on the top line keeps the mark",
                   Utf16Log(u"Started\r\nrunning\r\n"),
                   {"-e", "Fatal", "-ok", "Started"},
