@@ -1,10 +1,13 @@
 #include "platform/FileMapping.h"
 
+#include <atomic>
 #include <csignal>
+#include <cstring>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -199,4 +202,52 @@ TEST(FileMapping, TheProgramsOwnHandlersAreBackOnceTheLastViewIsGone) {
     EXPECT_EQ(Handler(SIGSEGV).sa_sigaction, segvBefore.sa_sigaction);
     CloseHandle(mapping);
     CloseHandle(file);
+}
+
+// Threads fault on views of files cut short and unmap them, while another maps and unmaps
+// memory of its own, which the system may place where a view just was: a page of zeros
+// lands only on a view that is still live, never on that memory.
+TEST(FileMapping, PagesOfZerosLandOnlyOnLiveViews) {
+    TempDir dir;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t size = 4 * page;
+    std::atomic<bool> done{false};
+    std::atomic<long> spoiled{0};
+    std::thread owner([&] {
+        while (!done) {
+            void* memory =
+                ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            ASSERT_NE(memory, MAP_FAILED);
+            std::memset(memory, 'x', size);
+            const auto* bytes = static_cast<const volatile char*>(memory);
+            for (std::size_t i = 0; i < size; ++i)
+                spoiled += bytes[i] != 'x';
+            ::munmap(memory, size);
+        }
+    });
+    std::vector<std::thread> faulting;
+    std::atomic<int> unmarked{0};
+    for (int thread = 0; thread < 3; ++thread)
+        faulting.emplace_back([&, thread] {
+            for (int round = 0; round < 200; ++round) {
+                const std::string name =
+                    dir.WriteFile("cut" + std::to_string(thread), std::string(size, 'y'));
+                HANDLE file = OpenForReading(name);
+                HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+                const auto* view =
+                    static_cast<const volatile char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+                if (view == nullptr || ::truncate(name.c_str(), 0) != 0 || view[2 * page + 5] != 0 ||
+                    !Platform::IsViewDamaged(const_cast<const char*>(view)))
+                    ++unmarked;
+                UnmapViewOfFile(const_cast<const char*>(view));
+                CloseHandle(mapping);
+                CloseHandle(file);
+            }
+        });
+    for (std::thread& thread : faulting)
+        thread.join();
+    done = true;
+    owner.join();
+    EXPECT_EQ(unmarked, 0);
+    EXPECT_EQ(spoiled, 0);
 }

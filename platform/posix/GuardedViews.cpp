@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdint>
 #include <mutex>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,7 +14,8 @@ namespace {
 
 // The handler reads the table without a lock, so each entry is made of atomics:
 // a view is published by its base, after its length, and withdrawn by its base
-// before it is unmapped.
+// before it is unmapped; a withdrawal then waits for the handlers that may have
+// seen the base before it went (see RemoveGuardedView).
 struct Entry {
     std::atomic<std::uintptr_t> base{0};
     std::atomic<std::size_t> length{0};
@@ -29,11 +32,11 @@ std::mutex& TableLock() {
 std::size_t liveViews = 0;
 // What the program had before the first view; only written while our handler is not installed.
 struct sigaction previous {};
-
-std::uintptr_t PageSize() {
-    static const auto size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    return size;
-}
+// Known before the handler is first installed, so that the handler asks nothing of the system
+// that is not safe in a signal handler.
+std::atomic<std::uintptr_t> pageSize{0};
+// The handlers that are looking through the table, or mapping a page that they found there.
+std::atomic<int> handlersInside{0};
 
 bool SentByAProcess(const siginfo_t* info) {
     return info->si_code <= 0;
@@ -68,11 +71,12 @@ void PassOn(int signal, siginfo_t* info, void* context) {
 
 bool ZeroPageOverFault(std::uintptr_t address) {
     for (Entry& entry : table) {
-        const std::uintptr_t base = entry.base.load(std::memory_order_acquire);
+        const std::uintptr_t base = entry.base.load();
         if (base == 0 || address - base >= entry.length.load(std::memory_order_relaxed))
             continue;
-        void* page = reinterpret_cast<void*>(address & ~(PageSize() - 1));
-        if (::mmap(page, PageSize(), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) ==
+        const std::uintptr_t size = pageSize.load(std::memory_order_relaxed);
+        void* page = reinterpret_cast<void*>(address & ~(size - 1));
+        if (::mmap(page, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) ==
             MAP_FAILED)
             return false;
         entry.damaged.store(true, std::memory_order_relaxed);
@@ -83,19 +87,24 @@ bool ZeroPageOverFault(std::uintptr_t address) {
 
 void OnBusError(int signal, siginfo_t* info, void* context) {
     const int savedErrno = errno;
+    handlersInside.fetch_add(1);
     const bool mended =
         !SentByAProcess(info) && ZeroPageOverFault(reinterpret_cast<std::uintptr_t>(info->si_addr));
+    handlersInside.fetch_sub(1);
     errno = savedErrno;
     if (!mended)
         PassOn(signal, info, context);
 }
 
 bool InstallHandler() {
+    // Recorded first: once ours is in place, a fault on another thread may need it at once.
+    if (::sigaction(SIGBUS, nullptr, &previous) != 0)
+        return false;
     struct sigaction ours {};
     ours.sa_sigaction = OnBusError;
     ours.sa_flags = SA_SIGINFO | SA_RESTART;
     sigemptyset(&ours.sa_mask);
-    return ::sigaction(SIGBUS, &ours, &previous) == 0;
+    return ::sigaction(SIGBUS, &ours, nullptr) == 0;
 }
 
 void RestoreHandler() {
@@ -104,6 +113,19 @@ void RestoreHandler() {
     // A handler that the program installed after ours stays.
     if ((current.sa_flags & SA_SIGINFO) != 0 && current.sa_sigaction == OnBusError)
         ::sigaction(SIGBUS, &previous, nullptr);
+}
+
+// A child of fork has only the thread that forked, which is in no handler; the lock is
+// held across the fork so that the child never inherits it taken by a thread it lacks.
+void KeepTheTableWholeAcrossFork() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ::pthread_atfork([] { TableLock().lock(); }, [] { TableLock().unlock(); },
+                         [] {
+                             handlersInside.store(0);
+                             TableLock().unlock();
+                         });
+    });
 }
 
 Entry* Find(const void* base) {
@@ -119,6 +141,7 @@ Entry* Find(const void* base) {
 } // namespace
 
 bool Platform::AddGuardedView(void* base, std::size_t length) {
+    KeepTheTableWholeAcrossFork();
     std::lock_guard<std::mutex> guard(TableLock());
     Entry* free = nullptr;
     for (Entry& entry : table)
@@ -128,6 +151,9 @@ bool Platform::AddGuardedView(void* base, std::size_t length) {
         errno = ENOMEM;
         return false;
     }
+    if (pageSize.load(std::memory_order_relaxed) == 0)
+        pageSize.store(static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)),
+                       std::memory_order_relaxed);
     if (liveViews == 0 && !InstallHandler())
         return false;
     ++liveViews;
@@ -142,7 +168,12 @@ std::size_t Platform::RemoveGuardedView(const void* base) {
     Entry* entry = Find(base);
     if (entry == nullptr)
         return 0;
-    entry->base.store(0, std::memory_order_release);
+    entry->base.store(0);
+    // A handler that found the base before it went may still map its page of zeros there.
+    // The caller unmaps the view next, and the address may then be mapped again for
+    // something else, which that page must never land on. Handlers leave in a moment.
+    while (handlersInside.load() != 0)
+        ::sched_yield();
     const std::size_t length = entry->length.load(std::memory_order_relaxed);
     if (--liveViews == 0)
         RestoreHandler();
