@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LineRules.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Utf16Log.h"
@@ -16,6 +17,17 @@ inline std::string VerboseRun(const std::string& log, const std::string& scan, i
     return "Searching for 1 error string(s):\n\t[" + error + "]\nSearching for 1 OK string(s):\n\t[" +
            ok + "]\nUsing file name \"" + log + "\".\n" + scan + "Done. Return value is " +
            std::to_string(status) + ".\n";
+}
+
+// The scan's verbose lines for a log, as the reference model of the line rules decides it.
+inline std::string VerboseScan(const LineRules::Decision& decision) {
+    std::string scan;
+    if (decision.result != 0)
+        scan = std::string("Matched an ") + (decision.result == 1 ? "error" : "ok") + " string " +
+               std::to_string(decision.lines) + " line(s) from the bottom of the file: [" +
+               LineRules::TextOf(decision.line) + "]\n";
+    return scan + "Processed " + std::to_string(decision.lines) +
+           " lines from the bottom of the file.\n";
 }
 
 class Cli : public ::testing::Test {

@@ -5,22 +5,6 @@
 #include <random>
 
 #include "tests/cli/CliFixture.h"
-#include "tests/support/LineRules.h"
-
-namespace {
-
-// The verbose lines of the scan, as the reference model of the line rules has it.
-std::string ExpectedScan(const LineRules::Decision& decision) {
-    std::string scan;
-    if (decision.result != 0)
-        scan = std::string("Matched an ") + (decision.result == 1 ? "error" : "ok") + " string " +
-               std::to_string(decision.lines) + " line(s) from the bottom of the file: [" +
-               LineRules::TextOf(decision.line) + "]\n";
-    return scan + "Processed " + std::to_string(decision.lines) +
-           " lines from the bottom of the file.\n";
-}
-
-} // namespace
 
 TEST_F(Cli, RandomBinaryLogsGetTheVerdictOfTheirLines) {
     std::mt19937 random(2026);
@@ -35,7 +19,7 @@ TEST_F(Cli, RandomBinaryLogsGetTheVerdictOfTheirLines) {
             LineRules::DecideFromBottom(LineRules::LinesFromBottom(bytes), {"aab"}, {"bba"});
         const int status = decision.result == 1 ? 1 : 0;
         const std::string scan =
-            size == 0 ? "File \"" + log + "\" is empty.\n\n" : ExpectedScan(decision);
+            size == 0 ? "File \"" + log + "\" is empty.\n\n" : VerboseScan(decision);
         const ProcessResult result = Run({log, "-e", "aab", "-ok", "bba", "-v"});
         EXPECT_EQ(result.out, VerboseRun(log, scan, status, "aab", "bba")) << round;
         EXPECT_EQ(result.status, status) << round;

@@ -1,6 +1,7 @@
 #include "tests/support/Process.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -54,7 +55,9 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
 
     int outPipe[2];
     int errPipe[2];
-    if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0)
+    // Not inherited by a program that another thread starts meanwhile, whose end of them
+    // would keep this one's output open after it ended.
+    if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -1,0 +1,117 @@
+// A program that writes a log as services do, for the rotation tests. It takes its
+// orders on standard input, one a line, and answers each with "ok" once it is done:
+//   write N   writes N lines
+//   run       writes lines until the next order comes
+//   quit      ends
+// The lines are request lines, now and then "Service started" or "FATAL Out of memory",
+// each written with one write(2). How the log is opened is the first argument:
+//   append    O_APPEND, as a well-behaved writer does
+//   offset    no O_APPEND: after a copytruncate the writer goes on at its old offset
+//   reopen    O_APPEND, and the log is opened again after SIGHUP, as after a create rotation
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t reopen = 0;
+
+void OnHangUp(int) {
+    reopen = 1;
+}
+
+int OpenLog(const char* name, bool append, bool truncate) {
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : 0) |
+                                    (truncate ? O_TRUNC : 0),
+                          0644);
+    if (fd < 0) {
+        std::perror(name);
+        std::exit(2);
+    }
+    return fd;
+}
+
+class Writer {
+  public:
+    Writer(const char* name, const std::string& mode)
+        : name(name), append(mode != "offset"), reopens(mode == "reopen"),
+          fd(OpenLog(name, append, true)) {}
+
+    void WriteLine() {
+        if (reopens && reopen != 0) {
+            reopen = 0;
+            ::close(fd);
+            fd = OpenLog(name, true, false);
+        }
+        const unsigned pick = random() % 40;
+        const char* message = pick == 0 ? "FATAL Out of memory" : pick == 1 ? "Service started" : "request served";
+        char line[128];
+        const int length = std::snprintf(line, sizeof line, "2026-12-13 09:00:%02u.%03u worker %u %s\n",
+                                         count / 1000 % 60, count % 1000, pick % 8, message);
+        ++count;
+        for (;;) {
+            if (::write(fd, line, static_cast<std::size_t>(length)) == length)
+                return;
+            if (errno != EINTR) {
+                std::perror("write");
+                std::exit(2);
+            }
+        }
+    }
+
+  private:
+    const char* name;
+    const bool append;
+    const bool reopens;
+    int fd;
+    std::minstd_rand random{2026};
+    unsigned count = 0;
+};
+
+bool OrderWaiting() {
+    pollfd input{0, POLLIN, 0};
+    return ::poll(&input, 1, 0) > 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s append|offset|reopen LOG\n", argv[0]);
+        return 2;
+    }
+    struct sigaction hangUp {};
+    hangUp.sa_handler = OnHangUp;
+    hangUp.sa_flags = SA_RESTART; // an order being read is read on
+    ::sigaction(SIGHUP, &hangUp, nullptr);
+    Writer writer(argv[2], argv[1]);
+    char order[64];
+    while (std::fgets(order, sizeof order, stdin) != nullptr) {
+        if (std::strncmp(order, "write ", 6) == 0) {
+            for (long n = std::atol(order + 6); n > 0; --n)
+                writer.WriteLine();
+        } else if (std::strcmp(order, "run\n") == 0) {
+            std::printf("ok\n");
+            std::fflush(stdout);
+            // About as fast as a busy service, so that a log stays a few MiB.
+            while (!OrderWaiting()) {
+                writer.WriteLine();
+                ::usleep(20);
+            }
+            continue;
+        } else if (std::strcmp(order, "quit\n") == 0) {
+            return 0;
+        }
+        std::printf("ok\n");
+        std::fflush(stdout);
+    }
+    return 0;
+}
