@@ -1,0 +1,27 @@
+#pragma once
+// The log as the scan reads it: opened once, measured and read through that one handle.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/FileRead.h"
+#include "windows/HandleSentry.h"
+
+class LogFile {
+  public:
+    // Opens the log for reading, sharing it with its writer and its rotator, who may go on
+    // writing, renaming or deleting it meanwhile. Throws Brix::Error when it cannot.
+    explicit LogFile(const std::string& name);
+
+    // The size of the open file now; throws Brix::Error when it cannot be told.
+    std::uint64_t Size() const;
+
+    // Reads up to `wanted` bytes at `offset`: fewer only where the file now ends. Throws
+    // Brix::Error with the system's reason when the read fails. Safe from two threads.
+    std::size_t ReadAt(std::uint64_t offset, char* bytes, std::size_t wanted) const;
+
+  private:
+    const HANDLE file;
+    Windows::HandleSentry guard;
+};
