@@ -12,7 +12,7 @@
 
 #include "base/Sentry.h"
 #include "platform/CodePages.h"
-#include "tool/LineWalk.h"
+#include "tests/support/LineWalk.h"
 #include "windows/UnicodeUtils.h"
 
 // Every allocation of the program is counted, so that a benchmark can tell the most

@@ -13,7 +13,7 @@
 #include "tests/support/LineRules.h"
 #include "tool/BlockWalk.h"
 #include "tool/LineMatch.h"
-#include "tool/LineWalk.h"
+#include "tests/support/LineWalk.h"
 
 namespace {
 

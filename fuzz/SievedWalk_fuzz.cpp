@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/LineRules.h"
+#include "tests/support/LineWalk.h"
 #include "tool/BlockWalk.h"
 #include "tool/LineMatch.h"
 #include "tool/SievedWalk.h"

@@ -11,8 +11,5 @@
 using BlockReader =
     std::function<std::size_t(std::uint64_t offset, char* bytes, std::size_t wanted)>;
 
-// Reads the `size` bytes at `text`, which must outlive the reader.
-BlockReader MemoryReader(const char* text, std::uint64_t size);
-
 // Reads the whole range; false when the text ends before it does.
 bool ReadWhole(const BlockReader& read, std::uint64_t offset, char* bytes, std::size_t wanted);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/ByteSearch.h"
 #include "platform/Types.h"
 #include "tool/SecondReader.h"
 #include "tool/SievedWalk.h"
@@ -91,7 +90,7 @@ class BottomUpWalk {
 
     std::size_t LastLineEnd(const char* bytes, std::size_t size) const {
         if (unit == 1) {
-            const char* found = Platform::FindLastByte(bytes, '\n', size);
+            const char* found = FindLastLineEnd(bytes, bytes + size);
             return found == nullptr ? kNone : static_cast<std::size_t>(found - bytes);
         }
         for (std::size_t at = size; at >= unit; at -= unit)

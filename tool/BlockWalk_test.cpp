@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/LineRules.h"
+#include "tests/support/LineWalk.h"
 
 namespace {
 

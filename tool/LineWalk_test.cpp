@@ -1,4 +1,4 @@
-#include "tool/LineWalk.h"
+#include "tests/support/LineWalk.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,26 +1,6 @@
 #include "tool/PieceWalk.h"
 
-#include <algorithm>
-
-#include "platform/ByteSearch.h"
-
-namespace {
-
-// The nearest line end at or below `last`, searched a window at a time: a tool
-// that checks the whole range a search is given (as sanitizers do) would
-// otherwise make a long walk cost the square of its length.
-const char* FindLineEnd(const char* text, const char* last) {
-    constexpr std::size_t kWindow = std::size_t{64} << 10;
-    for (const char* high = last + 1; high > text;) {
-        const std::size_t length = std::min(static_cast<std::size_t>(high - text), kWindow);
-        if (const char* found = Platform::FindLastByte(high - length, '\n', length))
-            return found;
-        high -= length;
-    }
-    return nullptr;
-}
-
-} // namespace
+#include "tool/StringSieve.h"
 
 int WalkPieceFromBottom(const char* text, std::size_t size, bool isTop, LineSignal& signal,
                         long long& lineCounter, std::string& line) {
@@ -37,7 +17,7 @@ int WalkPieceFromBottom(const char* text, std::size_t size, bool isTop, LineSign
         --end;
     }
     for (;;) {
-        const char* lineEnd = FindLineEnd(text, end);
+        const char* lineEnd = FindLastLineEnd(text, end + 1);
         const char* start = lineEnd != nullptr ? lineEnd + 1 : text;
         line.assign(start, static_cast<std::size_t>(end + 1 - start));
         if (const int result = signal.emit(&line, ++lineCounter))

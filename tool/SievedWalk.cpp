@@ -26,7 +26,7 @@ int WalkSievedPieceFromBottom(const char* text, std::size_t size, bool isTop,
         }
         const void* after = std::memchr(found, '\n', static_cast<std::size_t>(end - found));
         const char* lineEnd = after != nullptr ? static_cast<const char*>(after) : end;
-        const char* before = sieve.FindLastLineEnd(text, found);
+        const char* before = FindLastLineEnd(text, found);
         const char* lineStart = before != nullptr ? before + 1 : text;
         lineCounter += static_cast<long long>(lineEndsBelow);
         line.assign(lineStart, static_cast<std::size_t>(lineEnd - lineStart));

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/LineWalk.h"
 #include "tool/BlockWalk.h"
 #include "tool/LineMatch.h"
 #include "tool/PieceWalk.h"

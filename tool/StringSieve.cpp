@@ -43,6 +43,10 @@ const SieveScans& ScansFor(StringSieve::Vectors vectors) {
 
 } // namespace
 
+const char* FindLastLineEnd(const char* begin, const char* end, StringSieve::Vectors vectors) {
+    return ScansFor(vectors).findLastLineEnd(begin, end);
+}
+
 StringSieve::StringSieve(const std::vector<std::string>& errorStrings,
                          const std::vector<std::string>& okStrings, Vectors vectors)
     : scans(&ScansFor(vectors)) {

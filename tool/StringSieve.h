@@ -31,11 +31,6 @@ class StringSieve {
     // start of the text when there is none) to the end, counted in the same pass.
     const char* FindLast(const char* text, std::size_t size, std::size_t* lineEnds = nullptr) const;
 
-    // The last '\n' in [begin, end), or null.
-    const char* FindLastLineEnd(const char* begin, const char* end) const {
-        return scans->findLastLineEnd(begin, end);
-    }
-
   private:
     const char* FindLastInSeveralScans(const char* text, std::size_t size) const;
 
@@ -45,3 +40,7 @@ class StringSieve {
     std::size_t longest = 0;
     const SieveScans* scans;
 };
+
+// The last '\n' in [begin, end), or null: the one search for a line end that every walk uses.
+const char* FindLastLineEnd(const char* begin, const char* end,
+                            StringSieve::Vectors vectors = StringSieve::Vectors::Best);

@@ -8,7 +8,7 @@
 #include "base/Sentry.h"
 #include "tests/support/Utf16Log.h"
 #include "tool/BlockWalk.h"
-#include "tool/LineWalk.h"
+#include "tests/support/LineWalk.h"
 #include "windows/UnicodeUtils.h"
 
 namespace {
