@@ -14,7 +14,7 @@
 
 #include "tool/LineMatch.h"
 #include "tool/PieceWalk.h"
-#include "tool/SievedWalk.h"
+#include "tool/PieceWalk.h"
 
 namespace {
 
@@ -68,9 +68,8 @@ void InMemory(benchmark::State& state, const std::string& name, StringSieve::Vec
             text, static_cast<std::size_t>(state.range(0)),
             [&](const char* piece, std::size_t size, bool isTop, LineSignal& signal,
                 long long& counter, std::string& line) {
-                return sieved ? WalkSievedPieceFromBottom(piece, size, isTop, &sieve, signal,
-                                                          counter, line)
-                              : WalkPieceFromBottom(piece, size, isTop, signal, counter, line);
+                return WalkPieceFromBottom(piece, size, isTop, sieved ? &sieve : nullptr, signal,
+                                           counter, line);
             });
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
     state.counters["lines"] = static_cast<double>(lines);
@@ -109,8 +108,8 @@ void Read(benchmark::State& state, const std::string& name, bool walk) {
                 cut = first != nullptr ? static_cast<const char*>(first) - buffer.data() + 1 : 0;
             }
             if (walk)
-                WalkSievedPieceFromBottom(buffer.data() + cut, length + carried - cut, start == 0,
-                                          &sieve, signal, lines, line);
+                WalkPieceFromBottom(buffer.data() + cut, length + carried - cut, start == 0, &sieve,
+                                    signal, lines, line);
             carried = cut;
             std::memmove(buffer.data() + buffer.size() - carried, buffer.data(), carried);
             end = start;

@@ -16,7 +16,7 @@
 #include "tests/support/LineWalk.h"
 #include "tool/BlockWalk.h"
 #include "tool/LineMatch.h"
-#include "tool/SievedWalk.h"
+#include "tool/PieceWalk.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const std::size_t pieceSize = cuts[piece] - cuts[piece - 1];
                 const std::unique_ptr<char[]> copy(new char[pieceSize]);
                 std::copy_n(text.data() + cuts[piece - 1], pieceSize, copy.get());
-                if (const int result = WalkSievedPieceFromBottom(copy.get(), pieceSize, piece == 1,
+                if (const int result = WalkPieceFromBottom(copy.get(), pieceSize, piece == 1,
                                                                  &sieve, signal, counter, line))
                     return result;
             }

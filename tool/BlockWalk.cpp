@@ -7,7 +7,7 @@
 
 #include "platform/Types.h"
 #include "tool/SecondReader.h"
-#include "tool/SievedWalk.h"
+#include "tool/PieceWalk.h"
 #include "tool/Utf16Walk.h"
 
 namespace {
@@ -114,7 +114,7 @@ class BottomUpWalk {
 
     int WalkPiece(const char* bytes, std::size_t size, bool isTop) {
         if (unit == 1)
-            return WalkSievedPieceFromBottom(bytes, size, isTop, sieve, signal, lineCounter, line);
+            return WalkPieceFromBottom(bytes, size, isTop, sieve, signal, lineCounter, line);
         return WalkUtf16PieceFromBottom(reinterpret_cast<const WCHAR*>(bytes), size / 2, isTop,
                                         signal, lineCounter, line, sieve);
     }

@@ -24,7 +24,7 @@ struct BlockSizes {
 // shorter than `size` (it was cut while it was walked) ends the walk there, as if its
 // top had been reached: the lines read whole have been walked, and nothing else is.
 // With a sieve, only the lines that hold one of its strings are emitted, and the
-// others are counted (see WalkSievedPieceFromBottom).
+// others are counted (see WalkPieceFromBottom).
 int WalkBlocksFromBottom(const BlockReader& read, std::uint64_t size, LineSignal& signal,
                          long long& lineCounter, BlockSizes sizes = {},
                          const StringSieve* sieve = nullptr);

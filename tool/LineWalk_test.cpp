@@ -123,7 +123,7 @@ TEST(LineWalk, PiecesEndingAtLineEndsGiveTheSameLinesAsTheWholeText) {
         std::string line;
         for (std::size_t piece = cuts.size() - 1; piece > 0; --piece)
             WalkPieceFromBottom(text.data() + cuts[piece - 1], cuts[piece] - cuts[piece - 1],
-                                piece == 1, signal, counter, line);
+                                piece == 1, nullptr, signal, counter, line);
         EXPECT_EQ(recorder.lines, whole) << '"' << text << '"';
     }
 }

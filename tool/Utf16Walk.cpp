@@ -6,7 +6,7 @@
 #include "base/Sentry.h"
 #include "platform/CodePages.h"
 #include "platform/LastError.h"
-#include "tool/SievedWalk.h"
+#include "tool/PieceWalk.h"
 #include "windows/UnicodeUtils.h"
 #include "windows/WindowsUtils2.h"
 
@@ -24,6 +24,6 @@ int WalkUtf16PieceFromBottom(const WCHAR* text, std::size_t units, bool isTop, L
     if (bytes.Resource() == nullptr)
         throw Brix::Error("Unable to convert the file to UTF-8: " + Windows::GetLastErrorText(true),
                           false, 0, 0);
-    return WalkSievedPieceFromBottom(bytes.Resource(), static_cast<std::size_t>(length), isTop,
+    return WalkPieceFromBottom(bytes.Resource(), static_cast<std::size_t>(length), isTop,
                                      sieve, signal, lineCounter, line);
 }

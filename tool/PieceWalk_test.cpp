@@ -1,4 +1,4 @@
-#include "tool/SievedWalk.h"
+#include "tool/PieceWalk.h"
 
 #include <algorithm>
 #include <functional>
@@ -12,7 +12,6 @@
 #include "tests/support/LineWalk.h"
 #include "tool/BlockWalk.h"
 #include "tool/LineMatch.h"
-#include "tool/PieceWalk.h"
 
 namespace {
 
@@ -51,12 +50,8 @@ Outcome WalkPieces(const std::string& text, const std::vector<std::size_t>& cuts
                 const std::size_t size = cuts[piece] - cuts[piece - 1];
                 const std::unique_ptr<char[]> copy(new char[size]);
                 std::copy_n(text.data() + cuts[piece - 1], size, copy.get());
-                const int result =
-                    sieve != nullptr
-                        ? WalkSievedPieceFromBottom(copy.get(), size, piece == 1, sieve, signal,
-                                                    counter, line)
-                        : WalkPieceFromBottom(copy.get(), size, piece == 1, signal, counter, line);
-                if (result != 0)
+                if (const int result = WalkPieceFromBottom(copy.get(), size, piece == 1, sieve,
+                                                           signal, counter, line))
                     return result;
             }
             return 0;
@@ -151,7 +146,7 @@ const StringSieve::Vectors kVectors[] = {StringSieve::Vectors::None, StringSieve
 } // namespace
 
 // Pieces cut at random line ends.
-TEST(SievedWalk, DecidesAsThePlainPieceWalkOnGeneratedLogs) {
+TEST(PieceWalk, ASieveDecidesAsEveryLineOnPiecesOfGeneratedLogs) {
     std::mt19937 random(1515);
     for (int round = 0; round < 8000; ++round) {
         const GeneratedLog log = Generate(random, round);
@@ -171,7 +166,7 @@ TEST(SievedWalk, DecidesAsThePlainPieceWalkOnGeneratedLogs) {
 
 // Read in small blocks, so that lines reach across blocks and some are longer than
 // the largest, on one thread and on two; 8-bit and as UTF-16LE, each byte a code unit.
-TEST(SievedWalk, DecidesAsThePlainBlockWalkOnGeneratedLogs) {
+TEST(PieceWalk, ASieveDecidesAsEveryLineOnBlocksOfGeneratedLogs) {
     std::mt19937 random(1516);
     for (int round = 0; round < 1500; ++round) {
         const GeneratedLog log = Generate(random, round);
@@ -192,7 +187,7 @@ TEST(SievedWalk, DecidesAsThePlainBlockWalkOnGeneratedLogs) {
 }
 
 // Lines without a string are counted, not handed on.
-TEST(SievedWalk, HandsOnOnlyLinesThatHoldAString) {
+TEST(PieceWalk, HandsOnOnlyLinesThatHoldAString) {
     const std::string text = "Error top\nplain\n" + std::string("hid\0Error\n", 10) + "\nbottom\n";
     const std::vector<std::string> errors = {"Error"};
     const StringSieve sieve(errors, {});
@@ -205,7 +200,7 @@ TEST(SievedWalk, HandsOnOnlyLinesThatHoldAString) {
 
 // A line longer than the largest block is looked through block by block on the way to
 // its start: a string is found wherever it stands, across block borders too.
-TEST(SievedWalk, FindsAStringAnywhereInALineLongerThanABlock) {
+TEST(PieceWalk, FindsAStringAnywhereInALineLongerThanABlock) {
     const std::vector<std::string> errors = {"NEEDLE"};
     for (std::size_t at = 0; at + 6 <= 700; ++at) {
         std::string longLine(700, '.');
