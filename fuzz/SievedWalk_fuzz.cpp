@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sizes.first = input.ConsumeIntegralInRange<std::size_t>(1, 64);
     sizes.largest = sizes.first << input.ConsumeIntegralInRange(0, 3);
     // From 0, the second reader takes every other block from the first of the largest size.
-    sizes.readAheadFrom = input.ConsumeIntegralInRange<std::uint64_t>(0, 256);
+    const auto aheadFrom = input.ConsumeIntegralInRange<std::uint64_t>(0, 256);
     const std::vector<std::string> errors = Strings(input);
     const std::vector<std::string> oks = Strings(input);
     const std::string text = input.ConsumeRemainingBytesAsString();
@@ -66,9 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LineRules::Decision expected = LineRules::DecideFromBottom(lines, errors, oks);
 
     const BlockReader read = MemoryReader(text.data(), text.size());
+    const ReadAhead readAhead{read, aheadFrom};
     Check(
         [&](LineSignal& signal, long long& counter) {
-            return WalkBlocksFromBottom(read, text.size(), signal, counter, sizes, &sieve);
+            return WalkBlocksFromBottom(read, text.size(), signal, counter, sizes, &sieve,
+                                        &readAhead);
         },
         lines, expected, errors, oks);
 

@@ -43,6 +43,8 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
 // bytes come back only at the end of the file; an offset at or past the end fails with
 // ERROR_HANDLE_EOF.
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped);
+// A second handle to the file that `file` is open on, with a position of its own.
+HANDLE ReOpenFile(HANDLE file, DWORD desiredAccess, DWORD shareMode, DWORD flagsAndAttributes);
 // The size of the open file, as it is now; 0 for a pipe, a socket or a device.
 BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size);
 #endif

@@ -15,6 +15,8 @@ struct Avx2Bytes {
         return _mm256_loadu_si256(reinterpret_cast<const Bytes*>(p));
     }
     static Bytes Equal(Bytes a, Bytes b) { return _mm256_cmpeq_epi8(a, b); }
+    static Bytes Splat16(unsigned unit) { return _mm256_set1_epi16(static_cast<short>(unit)); }
+    static Bytes Equal16(Bytes a, Bytes b) { return _mm256_cmpeq_epi16(a, b); }
     static Bytes And(Bytes a, Bytes b) { return _mm256_and_si256(a, b); }
     static Bytes Or(Bytes a, Bytes b) { return _mm256_or_si256(a, b); }
     static Bytes Zero() { return _mm256_setzero_si256(); }

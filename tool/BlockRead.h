@@ -1,15 +1,33 @@
 #pragma once
-// Reading a text a block at a time.
+// Reading a text a block at a time, and reading ahead on a second thread.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 
 // Reads `wanted` bytes of the text from `offset` into `bytes` and returns how many it
-// read: fewer only where the text now ends. A failure to read is thrown. A walk that
-// reads ahead calls it from two threads at once.
+// read: fewer only where the text now ends. A failure to read is thrown.
 using BlockReader =
     std::function<std::size_t(std::uint64_t offset, char* bytes, std::size_t wanted)>;
 
 // Reads the whole range; false when the text ends before it does.
 bool ReadWhole(const BlockReader& read, std::uint64_t offset, char* bytes, std::size_t wanted);
+
+// A block as the walk takes it: `bytes` has room behind the block for the bytes the walk
+// carries over from the block below.
+struct TakenBlock {
+    char* bytes = nullptr;
+    bool whole = false;       // false: the text ended before the block did
+    bool searched = false;    // the sieve looked through the block for its strings:
+    bool holdsString = false; // one of them stands wholly inside it
+    std::size_t lineEnds = 0; // the block's line ends, counted when it was searched
+};
+
+// How a walk reads ahead: once it has read `from` bytes, a second thread reads every other
+// block of the largest size through `read`, a reader of its own, and searches it while the
+// walk reads and searches the blocks between. Copying a page-cached file is bound by memory
+// bandwidth, which one thread does not use up.
+struct ReadAhead {
+    BlockReader read;
+    std::uint64_t from = std::uint64_t{1} << 20;
+};

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Types.h"
-#include "tool/SecondReader.h"
+#include "tool/BlockReadAhead.h"
 #include "tool/PieceWalk.h"
 #include "tool/Utf16Walk.h"
 
@@ -14,54 +15,74 @@ namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-// Each block is walked with the bytes carried over from the block below behind it:
-// the start of a line that the block below could not finish, with its line end.
-// Together they make one piece of whole lines.
+// Each block is walked with the bytes carried over from the block below behind it: the
+// start of a line that the block below could not finish, with its line end. Together
+// they make one piece of whole lines. A line longer than the largest block is not carried
+// whole: the walk keeps where it ends, its first bytes (those that a string starting in
+// the block above may reach into), and whether a string stands in what was read of it,
+// and reads it whole only if one does.
 class BottomUpWalk {
   public:
-    BottomUpWalk(const BlockReader& read, bool utf16, LineSignal& signal, long long& lineCounter,
-                 BlockSizes sizes, const StringSieve* sieve)
-        : read(read), unit(utf16 ? 2 : 1), signal(signal), lineCounter(lineCounter), sieve(sieve),
-          first(std::max(unit, sizes.first & ~(unit - 1))),
-          largest(std::max(first, sizes.largest & ~(unit - 1))), readAheadFrom(sizes.readAheadFrom),
-          second(read, largest, utf16 ? nullptr : sieve) {}
+    // `sieve` searches the text as it stands, 8-bit or UTF-16LE, and may be null for a
+    // walk of every 8-bit line; `utf8Sieve` is for UTF-16LE text whose strings have no
+    // UTF-16 form, walked piece by piece as UTF-8.
+    BottomUpWalk(const BlockReader& read, std::size_t unit, const StringSieve* sieve,
+                 const StringSieve* utf8Sieve, LineSignal& signal, long long& lineCounter,
+                 BlockSizes sizes, const ReadAhead* readAhead)
+        : read(read), unit(unit), sieve(sieve), utf8Sieve(utf8Sieve), signal(signal),
+          lineCounter(lineCounter), first(std::max(unit, sizes.first & ~(unit - 1))),
+          largest(std::max(first, sizes.largest & ~(unit - 1))) {
+        // Reading ahead pays only where the second thread can search what it reads.
+        if (readAhead != nullptr && sieve != nullptr && !sieve->MatchesEveryLine()) {
+            aheadFrom = readAhead->from;
+            ahead.reset(new BlockReadAhead(readAhead->read, largest, *sieve));
+        }
+    }
 
     int Walk(std::uint64_t size) {
         std::uint64_t top = size;
         std::size_t block = first;
         while (top > 0) {
             const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(block, top));
-            if (block == largest && !second.IsRunning() && size - top >= readAheadFrom &&
+            if (ahead && block == largest && !ahead->IsRunning() && size - top >= aheadFrom &&
                 top > largest)
-                second.Start(top);
+                ahead->Start(top);
             const TakenBlock taken = TakeBlock(top, wanted);
             if (!taken.whole)
                 return 0;
             top -= wanted;
             block = std::min(2 * block, largest);
             char* const bytes = taken.bytes;
-            std::memcpy(bytes + wanted, carried.data(), carried.size());
-            const std::size_t end = wanted + carried.size();
-            const std::size_t lineEnd = FirstLineEnd(bytes, wanted);
+            std::size_t walked = wanted; // the bytes of the block that make whole lines
+            if (longLine.open) {
+                const std::size_t lineEnd = LastLineEnd(bytes, wanted);
+                const std::size_t start = lineEnd == kNone ? 0 : lineEnd + unit;
+                LookThroughLongLine(bytes + start, wanted - start, taken);
+                if (lineEnd == kNone && top > 0)
+                    continue;
+                int result = 0;
+                if (!EndLongLine(top + start, result) || result != 0)
+                    return result;
+                walked = start;
+            }
+            std::memcpy(bytes + walked, carried.data(), carried.size());
+            const std::size_t end = walked + carried.size();
+            const std::size_t lineEnd = FirstLineEnd(bytes, walked);
             if (lineEnd == kNone) {
                 carried.assign(bytes, end);
-                if (carried.size() > largest && top > 0) {
-                    second.Stop();
-                    int result = 0;
-                    if (!WalkLongLine(top, result) || result != 0)
-                        return result;
-                    carried.clear();
-                }
+                if (carried.size() > largest && top > 0)
+                    StartLongLine(top);
                 continue;
             }
             std::size_t pieceStart = lineEnd + unit;
             long long linesPassed = 0;
             if (taken.searched && !taken.holdsString) {
-                // No string stands inside the block, so only its bottom line, which
-                // runs on into the carried bytes, can hold one.
-                const std::size_t lastLineEnd = LastLineEnd(bytes, wanted);
+                // No string stands inside the block, so only its bottom line, which runs on
+                // into the carried bytes, can hold one. Of the block's line ends, the first
+                // closes the line carried up to the block above; each of the others closes
+                // a line wholly inside the block, which is only counted.
                 linesPassed = static_cast<long long>(taken.lineEnds) - 1;
-                pieceStart = lastLineEnd + unit;
+                pieceStart = LastLineEnd(bytes, walked) + unit;
             }
             if (const int result = WalkPiece(bytes + pieceStart, end - pieceStart, false))
                 return result;
@@ -89,21 +110,16 @@ class BottomUpWalk {
     }
 
     std::size_t LastLineEnd(const char* bytes, std::size_t size) const {
-        if (unit == 1) {
-            const char* found = FindLastLineEnd(bytes, bytes + size);
-            return found == nullptr ? kNone : static_cast<std::size_t>(found - bytes);
-        }
-        for (std::size_t at = size; at >= unit; at -= unit)
-            if (IsLineEnd(bytes + at - unit))
-                return at - unit;
-        return kNone;
+        const char* found = FindLastLineEnd(bytes, bytes + size, unit);
+        return found == nullptr ? kNone : static_cast<std::size_t>(found - bytes);
     }
 
     // The block that ends at `top`, with room behind it for the carried bytes.
     TakenBlock TakeBlock(std::uint64_t top, std::size_t wanted) {
-        if (second.Reads(top))
-            return second.Take(top);
-        second.Release();
+        if (ahead && ahead->Reads(top))
+            return ahead->Take(top);
+        if (ahead)
+            ahead->Release();
         if (buffer.size() < wanted + carried.size())
             buffer.resize(wanted + carried.size());
         TakenBlock taken;
@@ -113,91 +129,98 @@ class BottomUpWalk {
     }
 
     int WalkPiece(const char* bytes, std::size_t size, bool isTop) {
-        if (unit == 1)
-            return WalkPieceFromBottom(bytes, size, isTop, sieve, signal, lineCounter, line);
-        return WalkUtf16PieceFromBottom(reinterpret_cast<const WCHAR*>(bytes), size / 2, isTop,
-                                        signal, lineCounter, line, sieve);
+        if (utf8Sieve != nullptr)
+            return WalkUtf16PieceFromBottom(reinterpret_cast<const WCHAR*>(bytes), size / 2, isTop,
+                                            signal, lineCounter, line, utf8Sieve);
+        return WalkPieceFromBottom(bytes, size, isTop, sieve, signal, lineCounter, line);
     }
 
-    // A line longer than the largest block, whose last bytes are carried and start at `top`:
-    // its start is searched for upwards, then the line is read once, whole. With a sieve,
-    // an 8-bit line is looked through on the way up, and one that holds none of its
-    // strings is only counted, never read whole. False when the text was cut before the
-    // line could be read.
-    bool WalkLongLine(std::uint64_t& top, int& result) {
-        const std::size_t carry = carried.size();
-        const std::uint64_t end = top + carry;
-        const bool closed = IsLineEnd(carried.data() + carry - unit);
-        bool mayHold = unit != 1 || sieve == nullptr || sieve->MatchesEveryLine();
-        // The first bytes of the part of the line below the block, searched with the
-        // block for strings that reach across.
-        std::string below;
-        const std::size_t reach = mayHold || sieve->Longest() == 0 ? 0 : sieve->Longest() - 1;
-        if (!mayHold) {
-            const char* bottom = carried.data();
-            const std::size_t size = carry - (closed ? 1 : 0);
-            mayHold = sieve->FindLast(bottom, size) != nullptr;
-            below.assign(bottom, std::min(reach, size));
+    // Whether lines are looked through for strings before they are read whole.
+    bool Sieved() const {
+        return utf8Sieve == nullptr && sieve != nullptr && !sieve->MatchesEveryLine();
+    }
+    // How far past its first unit the longest string reaches.
+    std::size_t Reach() const {
+        return Sieved() && sieve->Longest() > unit ? sieve->Longest() - unit : 0;
+    }
+
+    // The carried bytes, which start at `top`, are more than the largest block and still
+    // no whole line: from here on only what decides the line is kept.
+    void StartLongLine(std::uint64_t top) {
+        longLine.open = true;
+        longLine.end = top + carried.size();
+        longLine.mayHold = !Sieved();
+        longLine.head.clear();
+        TakenBlock unsearched;
+        LookThroughLongLine(carried.data(), carried.size(), unsearched);
+        carried.clear();
+    }
+
+    // The next bytes of the long line, upwards: those just above the ones seen so far.
+    void LookThroughLongLine(const char* bytes, std::size_t size, const TakenBlock& taken) {
+        if (longLine.mayHold)
+            return;
+        // A string wholly inside the bytes; the second reader may have looked already.
+        if (!(taken.searched && !taken.holdsString) && sieve->FindLast(bytes, size) != nullptr) {
+            longLine.mayHold = true;
+            return;
         }
-        buffer.resize(std::max(buffer.size(), largest + reach));
-        std::uint64_t start = top;
-        while (start > 0) {
-            const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(largest, start));
-            char* const bytes = buffer.data();
-            if (!ReadWhole(read, start - wanted, bytes, wanted))
-                return false;
-            const std::size_t lineEnd = LastLineEnd(bytes, wanted);
-            const std::size_t from = lineEnd == kNone ? 0 : lineEnd + unit;
-            start -= wanted;
-            if (!mayHold) {
-                std::memcpy(bytes + wanted, below.data(), below.size());
-                const std::size_t size = wanted - from + below.size();
-                mayHold = sieve->FindLast(bytes + from, size) != nullptr;
-                below.assign(bytes + from, std::min(reach, size));
-            }
-            if (lineEnd != kNone) {
-                start += from;
-                break;
-            }
+        // A string that starts in the bytes and reaches into those below them.
+        const std::size_t reach = Reach();
+        const std::size_t tail = std::min(reach, size);
+        std::string across(bytes + size - tail, tail);
+        across += longLine.head;
+        if (sieve->FindLast(across.data(), across.size()) != nullptr) {
+            longLine.mayHold = true;
+            return;
         }
-        if (!mayHold) {
+        if (size >= reach)
+            longLine.head.assign(bytes, reach);
+        else
+            longLine.head = across.substr(0, std::min(reach, across.size()));
+    }
+
+    // The long line starts at `start`: it is read whole and walked if a string may stand in
+    // it, else only counted. False when the text was cut before the line could be read.
+    bool EndLongLine(std::uint64_t start, int& result) {
+        longLine.open = false;
+        if (!longLine.mayHold) {
             ++lineCounter;
-            top = start;
             return true;
         }
-        if (unit == 1) {
-            line.resize(static_cast<std::size_t>(end - start) - (closed ? 1 : 0));
-            if (!ReadWhole(read, start, line.data(), line.size()))
-                return false;
-            result = signal.emit(&line, ++lineCounter);
-        } else {
-            std::string bytes(static_cast<std::size_t>(end - start), '\0');
-            if (!ReadWhole(read, start, bytes.data(), bytes.size()))
-                return false;
-            result = WalkPiece(bytes.data(), bytes.size(), start == 0);
-        }
-        top = start;
+        std::vector<char> whole(static_cast<std::size_t>(longLine.end - start));
+        if (!ReadWhole(read, start, whole.data(), whole.size()))
+            return false;
+        result = WalkPiece(whole.data(), whole.size(), start == 0);
         return true;
     }
 
     const BlockReader& read;
     const std::size_t unit;
+    const StringSieve* const sieve;
+    const StringSieve* const utf8Sieve;
     LineSignal& signal;
     long long& lineCounter;
-    const StringSieve* const sieve;
     const std::size_t first;
     const std::size_t largest;
-    const std::uint64_t readAheadFrom;
     std::vector<char> buffer;
     std::string carried;
     std::string line;
-    SecondReader second;
+    struct {
+        bool open = false;
+        std::uint64_t end = 0; // after its line end, or at the bottom of the text
+        bool mayHold = false;  // a string may stand in it
+        std::string head;      // its first bytes, as many as a string can reach into
+    } longLine;
+    std::uint64_t aheadFrom = 0;
+    std::unique_ptr<BlockReadAhead> ahead;
 };
 
 } // namespace
 
 int WalkBlocksFromBottom(const BlockReader& read, std::uint64_t size, LineSignal& signal,
-                         long long& lineCounter, BlockSizes sizes, const StringSieve* sieve) {
+                         long long& lineCounter, BlockSizes sizes, const StringSieve* sieve,
+                         const ReadAhead* readAhead) {
     lineCounter = 0;
     if (size == 0)
         return 0;
@@ -206,9 +229,15 @@ int WalkBlocksFromBottom(const BlockReader& read, std::uint64_t size, LineSignal
     const std::size_t headSize = size >= 2 ? 2 : 1;
     if (!ReadWhole(read, 0, head, headSize))
         return 0;
-    const bool utf16 = headSize == 2 && head[0] == '\xFF' && head[1] == '\xFE';
-    // An odd last byte of UTF-16 text is no code unit.
-    if (utf16)
-        size &= ~std::uint64_t{1};
-    return BottomUpWalk(read, utf16, signal, lineCounter, sizes, sieve).Walk(size);
+    if (headSize < 2 || head[0] != '\xFF' || head[1] != '\xFE')
+        return BottomUpWalk(read, 1, sieve, nullptr, signal, lineCounter, sizes, readAhead)
+            .Walk(size);
+    // UTF-16LE, an odd last byte being no code unit. Its lines are searched as they stand
+    // where the strings have a UTF-16 form, else converted piece by piece and searched as UTF-8.
+    const StringSieve everyLine({""}, {});
+    const std::unique_ptr<StringSieve> utf16 =
+        (sieve != nullptr ? *sieve : everyLine).ForUtf16Le();
+    const StringSieve* utf8 = utf16 ? nullptr : sieve;
+    return BottomUpWalk(read, 2, utf16.get(), utf8, signal, lineCounter, sizes, readAhead)
+        .Walk(size & ~std::uint64_t{1});
 }

@@ -10,21 +10,20 @@
 #include "tool/StringSieve.h"
 
 // The bottom block is small, since most verdicts come from the last lines; each block
-// above is twice the size of the one below, up to the largest. Once the walk has read
-// `readAheadFrom` bytes, each block of the largest size is read on a second thread
-// while the block below it is searched; a verdict near the bottom needs no thread.
+// above is twice the size of the one below, up to the largest.
 struct BlockSizes {
     std::size_t first = std::size_t{16} << 10;
     std::size_t largest = std::size_t{256} << 10;
-    std::uint64_t readAheadFrom = std::uint64_t{1} << 20;
 };
 
 // Walks the `size` bytes that `read` gives, with the lines, numbers and result that
-// WalkLinesFromBottom gives for the same bytes held at once. A text that turns out
-// shorter than `size` (it was cut while it was walked) ends the walk there, as if its
-// top had been reached: the lines read whole have been walked, and nothing else is.
-// With a sieve, only the lines that hold one of its strings are emitted, and the
-// others are counted (see WalkPieceFromBottom).
+// the whole text held at once gives. A text that turns out shorter than `size` (it was
+// cut while it was walked) ends the walk there, as if its top had been reached: the
+// lines read whole have been walked, and nothing else is. With a sieve, only the lines
+// that hold one of its strings are emitted, and the others are counted (see
+// WalkPieceFromBottom). A text that starts with FF FE is UTF-16LE, whose lines are
+// emitted as UTF-8. With `readAhead`, a walk that searches with a sieve reads on two
+// threads once it has gone far enough.
 int WalkBlocksFromBottom(const BlockReader& read, std::uint64_t size, LineSignal& signal,
                          long long& lineCounter, BlockSizes sizes = {},
-                         const StringSieve* sieve = nullptr);
+                         const StringSieve* sieve = nullptr, const ReadAhead* readAhead = nullptr);

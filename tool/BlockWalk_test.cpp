@@ -67,15 +67,18 @@ Walked Record(const std::function<int(LineSignal&, long long&)>& walk, long long
     return walked;
 }
 
-Walked WalkBlocks(CutText& text, BlockSizes sizes, long long stopAt = 0) {
+// With a sieve and `aheadFrom`, a second thread reads ahead from there.
+Walked WalkBlocks(CutText& text, BlockSizes sizes, long long stopAt = 0,
+                  const StringSieve* sieve = nullptr, long long aheadFrom = -1) {
     const std::uint64_t size = text.bytes.size();
+    const BlockReader read = [&text](std::uint64_t offset, char* into, std::size_t wanted) {
+        return text.Read(offset, into, wanted);
+    };
+    ReadAhead readAhead{read, static_cast<std::uint64_t>(aheadFrom)};
     return Record(
         [&](LineSignal& signal, long long& counter) {
-            return WalkBlocksFromBottom(
-                [&text](std::uint64_t offset, char* into, std::size_t wanted) {
-                    return text.Read(offset, into, wanted);
-                },
-                size, signal, counter, sizes);
+            return WalkBlocksFromBottom(read, size, signal, counter, sizes, sieve,
+                                        aheadFrom >= 0 ? &readAhead : nullptr);
         },
         stopAt);
 }
@@ -104,9 +107,7 @@ std::string RandomText(std::mt19937& random, std::size_t longLine) {
     return text;
 }
 
-// The last ones read every other block on a second thread.
-const BlockSizes kBlockSizes[] = {{1, 1}, {1, 2},  {2, 2},    {3, 3},    {1, 16},
-                                  {7, 7}, {4, 64}, {1, 1, 0}, {3, 3, 4}, {4, 64, 0}};
+const BlockSizes kBlockSizes[] = {{1, 1}, {1, 2}, {2, 2}, {3, 3}, {1, 16}, {7, 7}, {4, 64}};
 
 } // namespace
 
@@ -120,7 +121,7 @@ TEST(BlockWalk, GivesWhatTheWholeTextGivesWhateverTheBlocks) {
             CutText source(text);
             ASSERT_EQ(WalkBlocks(source, sizes, stopAt), expected)
                 << ::testing::PrintToString(text) << ", blocks " << sizes.first << "-"
-                << sizes.largest << " from " << sizes.readAheadFrom;
+                << sizes.largest;
         }
     }
 }
@@ -162,8 +163,7 @@ TEST(BlockWalk, ACutTextEndsTheWalkWithTheLinesReadWhole) {
             ASSERT_LE(walked.lines.size(), whole.lines.size());
             ASSERT_TRUE(std::equal(walked.lines.begin(), walked.lines.end(), whole.lines.begin()))
                 << ::testing::PrintToString(text) << " cut to " << source.cutTo << " after "
-                << source.readsBeforeCut << " reads, blocks " << sizes.first << "-" << sizes.largest
-                << " from " << sizes.readAheadFrom;
+                << source.readsBeforeCut << " reads, blocks " << sizes.first << "-" << sizes.largest;
         }
     }
 }
@@ -214,15 +214,17 @@ BlockReader FailingReader(const std::string& text, std::uint64_t failFrom, std::
     };
 }
 
-// Decides on the first line with "Fatal".
+// Decides on the first line with "Fatal"; from `aheadFrom`, on two threads.
 int WalkWithSieve(const BlockReader& read, std::uint64_t size, BlockSizes sizes,
-                  long long& counter) {
+                  long long& counter, long long aheadFrom = -1) {
     const StringSieve sieve({"Fatal"}, {});
     LineSignal signal;
     signal.connect([](const std::string* line, long long) {
         return line->find("Fatal") != std::string::npos ? 1 : 0;
     });
-    return WalkBlocksFromBottom(read, size, signal, counter, sizes, &sieve);
+    const ReadAhead readAhead{read, static_cast<std::uint64_t>(aheadFrom)};
+    return WalkBlocksFromBottom(read, size, signal, counter, sizes, &sieve,
+                                aheadFrom >= 0 ? &readAhead : nullptr);
 }
 
 } // namespace
@@ -233,14 +235,10 @@ TEST(BlockWalkThreads, TwoReadersGiveWhatOneGives) {
     std::mt19937 random(23);
     for (int round = 0; round < 6; ++round) {
         const std::string text = MixedText(random, 300000);
-        const Walked expected = WalkWhole(text);
-        CutText source(text);
-        EXPECT_EQ(WalkBlocks(source, {64, 1024, 0}), expected);
-
         const BlockReader read = FailingReader(text, text.size(), text.size());
         long long oneCounter = 0, twoCounter = 0;
         const int one = WalkWithSieve(read, text.size(), {64, 1024}, oneCounter);
-        const int two = WalkWithSieve(read, text.size(), {64, 1024, 0}, twoCounter);
+        const int two = WalkWithSieve(read, text.size(), {64, 1024}, twoCounter, 0);
         EXPECT_EQ(two, one);
         EXPECT_EQ(twoCounter, oneCounter);
     }
@@ -254,7 +252,7 @@ TEST(BlockWalkThreads, AFailedReadCountsOnlyWhereTheWalkGets) {
     long long counter = 0;
     // The bottom line decides before the walk reaches the blocks that cannot be read.
     EXPECT_EQ(
-        WalkWithSieve(FailingReader(text, 64, text.size() - 64), text.size(), {64, 64, 0}, counter),
+        WalkWithSieve(FailingReader(text, 64, text.size() - 64), text.size(), {64, 64}, counter, 0),
         1);
     EXPECT_EQ(counter, 1);
     // Without "Fatal", the walk must reach the failing block, whichever thread reads it.
@@ -263,7 +261,7 @@ TEST(BlockWalkThreads, AFailedReadCountsOnlyWhereTheWalkGets) {
         quiet[at] = 'f';
     for (const std::uint64_t failAt : {middle, middle + 64, middle + 128})
         EXPECT_THROW(WalkWithSieve(FailingReader(quiet, failAt, failAt + 1), quiet.size(),
-                                   {64, 64, 0}, counter),
+                                   {64, 64}, counter, 0),
                      std::runtime_error)
             << failAt;
 }
@@ -275,9 +273,12 @@ TEST(BlockWalkThreads, ACutTextEndsTheWalkWithTheLinesReadWhole) {
     const Walked whole = WalkWhole(text);
     for (int round = 0; round < 40; ++round) {
         CutText source(text, static_cast<int>(random() % 400), random() % text.size());
-        const Walked walked = WalkBlocks(source, {64, 256, 0});
-        ASSERT_EQ(walked.counter, static_cast<long long>(walked.lines.size()));
-        ASSERT_TRUE(std::equal(walked.lines.begin(), walked.lines.end(), whole.lines.begin()))
-            << "cut to " << source.cutTo << " after " << source.readsBeforeCut << " reads";
+        // Lines with "Fatal" only are handed on; each must be the whole text's of its number.
+        const StringSieve sieve({"Fatal"}, {});
+        const Walked walked = WalkBlocks(source, {64, 256}, 0, &sieve, 0);
+        ASSERT_LE(walked.counter, whole.counter);
+        for (const auto& [line, number] : walked.lines)
+            ASSERT_EQ(line, whole.lines.at(static_cast<std::size_t>(number - 1)).first)
+                << "cut to " << source.cutTo << " after " << source.readsBeforeCut << " reads";
     }
 }

@@ -23,6 +23,16 @@ HANDLE OpenLog(const std::string& name) {
 
 LogFile::LogFile(const std::string& name) : file(OpenLog(name)), guard(file) {}
 
+LogFile::LogFile(HANDLE file) : file(file), guard(file) {}
+
+std::unique_ptr<LogFile> LogFile::Reopen() const {
+    HANDLE again = ReOpenFile(file, GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+    if (again == INVALID_HANDLE_VALUE)
+        return nullptr;
+    return std::unique_ptr<LogFile>(new LogFile(again));
+}
+
 std::uint64_t LogFile::Size() const {
     // Measured through the handle that reads it: a rotation between a look-up by name and
     // the open would otherwise lay the old log's size over the new log.

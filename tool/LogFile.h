@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/FileRead.h"
@@ -14,6 +15,10 @@ class LogFile {
     // writing, renaming or deleting it meanwhile. Throws Brix::Error when it cannot.
     explicit LogFile(const std::string& name);
 
+    // A handle of its own to the same file, so that two threads read it at once: Windows
+    // serializes the synchronous reads of one handle. Null when none can be had.
+    std::unique_ptr<LogFile> Reopen() const;
+
     // The size of the open file now; throws Brix::Error when it cannot be told.
     std::uint64_t Size() const;
 
@@ -22,6 +27,8 @@ class LogFile {
     std::size_t ReadAt(std::uint64_t offset, char* bytes, std::size_t wanted) const;
 
   private:
+    explicit LogFile(HANDLE file);
+
     const HANDLE file;
     Windows::HandleSentry guard;
 };

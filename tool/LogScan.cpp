@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <new>
 
 #include "base/Error.h"
@@ -30,12 +31,19 @@ int ScanLogFromBottom(const std::string& fileName, const std::vector<std::string
     try {
         // Lines that hold none of the strings are counted without going to the matcher.
         const StringSieve sieve(errorStrings, okStrings);
+        const auto readerOf = [](const LogFile& file) {
+            return [&file](std::uint64_t offset, char* bytes, std::size_t wanted) {
+                return file.ReadAt(offset, bytes, wanted);
+            };
+        };
+        // A walk without a second handle reads on one thread.
+        const std::unique_ptr<LogFile> second = log.Reopen();
+        ReadAhead readAhead;
+        if (second)
+            readAhead.read = readerOf(*second);
         // Only the bytes measured are walked: lines appended since belong to the next check.
-        result = WalkBlocksFromBottom(
-            [&log](std::uint64_t offset, char* bytes, std::size_t wanted) {
-                return log.ReadAt(offset, bytes, wanted);
-            },
-            size, signal, lineCounter, BlockSizes{}, &sieve);
+        result = WalkBlocksFromBottom(readerOf(log), size, signal, lineCounter, BlockSizes{},
+                                      &sieve, second ? &readAhead : nullptr);
     } catch (const std::bad_alloc&) {
         throw Brix::Error("Unable to open/read the file: " +
                               Windows::GetSystemErrorText(ERROR_NOT_ENOUGH_MEMORY, true),

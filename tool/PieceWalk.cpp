@@ -2,13 +2,38 @@
 
 #include <cstring>
 
+#include "tool/Utf16Walk.h"
+
+namespace {
+
+bool IsLineEnd(const char* at, std::size_t unit) {
+    return at[0] == '\n' && (unit == 1 || at[1] == '\0');
+}
+
+// The first line end in [from, end), or end; from lies on a unit.
+const char* NextLineEnd(const char* from, const char* end, std::size_t unit) {
+    for (const char* at = from; at < end; at += unit) {
+        const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        if (found == nullptr)
+            return end;
+        at = static_cast<const char*>(found);
+        at -= static_cast<std::size_t>(at - from) % unit;
+        if (IsLineEnd(at, unit))
+            return at;
+    }
+    return end;
+}
+
+} // namespace
+
 int WalkPieceFromBottom(const char* text, std::size_t size, bool isTop, const StringSieve* sieve,
                         LineSignal& signal, long long& lineCounter, std::string& line) {
+    const std::size_t unit = sieve != nullptr ? sieve->Unit() : 1;
     const bool everyLine = sieve == nullptr || sieve->MatchesEveryLine();
-    if (size == 0)
+    if (size < unit)
         return 0;
     // The lines left to walk end at `end`; a final line end closes the bottom line.
-    const char* end = text + size - (text[size - 1] == '\n' ? 1 : 0);
+    const char* end = text + size - (IsLineEnd(text + size - unit, unit) ? unit : 0);
     for (;;) {
         if (end == text && isTop)
             return 0; // the empty top line
@@ -17,16 +42,19 @@ int WalkPieceFromBottom(const char* text, std::size_t size, bool isTop, const St
             everyLine ? end
                       : sieve->FindLast(text, static_cast<std::size_t>(end - text), &lineEndsBelow);
         if (found == nullptr) {
-            const bool emptyTop = text[0] == '\n';
+            const bool emptyTop = IsLineEnd(text, unit);
             lineCounter += static_cast<long long>(lineEndsBelow) + (isTop && emptyTop ? 0 : 1);
             return 0;
         }
-        const void* after = std::memchr(found, '\n', static_cast<std::size_t>(end - found));
-        const char* lineEnd = after != nullptr ? static_cast<const char*>(after) : end;
-        const char* before = FindLastLineEnd(text, found);
-        const char* lineStart = before != nullptr ? before + 1 : text;
+        const char* lineEnd = NextLineEnd(found, end, unit);
+        const char* before = FindLastLineEnd(text, found, unit);
+        const char* lineStart = before != nullptr ? before + unit : text;
         lineCounter += static_cast<long long>(lineEndsBelow);
-        line.assign(lineStart, static_cast<std::size_t>(lineEnd - lineStart));
+        const auto length = static_cast<std::size_t>(lineEnd - lineStart);
+        if (unit == 1)
+            line.assign(lineStart, length);
+        else
+            AssignUtf8(line, reinterpret_cast<const WCHAR*>(lineStart), length / unit);
         if (const int result = signal.emit(&line, ++lineCounter))
             return result;
         if (before == nullptr)

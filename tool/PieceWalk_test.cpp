@@ -59,13 +59,17 @@ Outcome WalkPieces(const std::string& text, const std::vector<std::size_t>& cuts
         errors, oks);
 }
 
+// From `aheadFrom`, on two threads.
 Outcome WalkBlocks(const std::string& bytes, BlockSizes sizes,
                    const std::vector<std::string>& errors, const std::vector<std::string>& oks,
-                   const StringSieve* sieve) {
+                   const StringSieve* sieve, long long aheadFrom = -1) {
+    const ReadAhead readAhead{MemoryReader(bytes.data(), bytes.size()),
+                              static_cast<std::uint64_t>(aheadFrom)};
     return Record(
         [&](LineSignal& signal, long long& counter) {
             return WalkBlocksFromBottom(MemoryReader(bytes.data(), bytes.size()), bytes.size(),
-                                        signal, counter, sizes, sieve);
+                                        signal, counter, sizes, sieve,
+                                        aheadFrom >= 0 ? &readAhead : nullptr);
         },
         errors, oks);
 }
@@ -174,11 +178,13 @@ TEST(PieceWalk, ASieveDecidesAsEveryLineOnBlocksOfGeneratedLogs) {
         for (const char c : log.text)
             utf16 += {c, '\0'};
         for (const std::string& bytes : {log.text, utf16})
-            for (const BlockSizes sizes : {BlockSizes{4, 64}, BlockSizes{64, 256},
-                                           BlockSizes{4, 16, 0}, BlockSizes{32, 32, 0}}) {
+            for (const auto& [sizes, aheadFrom] :
+                 {std::pair<BlockSizes, long long>{{4, 64}, -1}, {{64, 256}, -1}, {{4, 16}, 0},
+                  {{32, 32}, 0}}) {
                 const Outcome plain = WalkBlocks(bytes, sizes, log.errors, log.oks, nullptr);
                 const StringSieve sieve(log.errors, log.oks);
-                ExpectSameDecision(WalkBlocks(bytes, sizes, log.errors, log.oks, &sieve), plain,
+                ExpectSameDecision(WalkBlocks(bytes, sizes, log.errors, log.oks, &sieve, aheadFrom),
+                                   plain,
                                    log.errors, log.oks,
                                    Describe(log, StringSieve::Vectors::Best) + " blocks " +
                                        std::to_string(sizes.largest));

@@ -14,6 +14,8 @@ struct Sse2Bytes {
     static Bytes Splat(char c) { return _mm_set1_epi8(c); }
     static Bytes Load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const Bytes*>(p)); }
     static Bytes Equal(Bytes a, Bytes b) { return _mm_cmpeq_epi8(a, b); }
+    static Bytes Splat16(unsigned unit) { return _mm_set1_epi16(static_cast<short>(unit)); }
+    static Bytes Equal16(Bytes a, Bytes b) { return _mm_cmpeq_epi16(a, b); }
     static Bytes And(Bytes a, Bytes b) { return _mm_and_si128(a, b); }
     static Bytes Or(Bytes a, Bytes b) { return _mm_or_si128(a, b); }
     static Bytes Zero() { return _mm_setzero_si128(); }

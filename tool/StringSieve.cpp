@@ -5,51 +5,83 @@
 #include "platform/ProcessorFeatures.h"
 #include "tool/Sse2Bytes.h"
 #include "tool/StringSieveKernel.h"
+#include "windows/UnicodeUtils.h"
 
-const SieveScans& Avx2SieveScans();
+const SieveScans& Avx2SieveScans(std::size_t unit);
 
 namespace {
 
+template <typename U>
 const char* FindLastOneByOne(const char* text, std::size_t from, std::size_t to, std::size_t limit,
                              const SieveString* strings, std::size_t count, std::size_t& lineEnds) {
     lineEnds = 0;
-    return AddFindLastOneByOne(text, from, to, limit, strings, count, lineEnds);
+    return AddFindLastOneByOne<U>(text, from, to, limit, strings, count, lineEnds);
 }
 
-std::size_t CountLineEndsOneByOne(const char* begin, const char* end) {
-    return static_cast<std::size_t>(std::count(begin, end, '\n'));
+template <typename U> std::size_t CountLineEndsOneByOne(const char* begin, const char* end) {
+    std::size_t count = 0;
+    for (const char* at = begin; at != end; at += U::Size)
+        count += U::IsLineEnd(at);
+    return count;
 }
 
-const char* FindLastLineEndOneByOne(const char* begin, const char* end) {
-    while (end != begin)
-        if (*--end == '\n')
+template <typename U> const char* FindLastLineEndOneByOne(const char* begin, const char* end) {
+    while (end != begin) {
+        end -= U::Size;
+        if (U::IsLineEnd(end))
             return end;
+    }
     return nullptr;
 }
 
-constexpr SieveScans kOneByOne = {FindLastOneByOne, CountLineEndsOneByOne, FindLastLineEndOneByOne};
+template <typename U>
+constexpr SieveScans kOneByOne = {FindLastOneByOne<U>, CountLineEndsOneByOne<U>,
+                                  FindLastLineEndOneByOne<U>};
 
-const SieveScans& ScansFor(StringSieve::Vectors vectors) {
+const SieveScans& ScansFor(StringSieve::Vectors vectors, std::size_t unit) {
     static const bool hasAvx2 = IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE) != FALSE;
+    const bool utf16 = unit == 2;
     switch (vectors) {
     case StringSieve::Vectors::None:
-        return kOneByOne;
+        return utf16 ? kOneByOne<Utf16Units> : kOneByOne<ByteUnits>;
     case StringSieve::Vectors::Sse2:
-        return kScans<Sse2Bytes>;
+        return utf16 ? kScans<Sse2Bytes, Utf16Units> : kScans<Sse2Bytes, ByteUnits>;
     default:
-        return hasAvx2 ? Avx2SieveScans() : kScans<Sse2Bytes>;
+        if (hasAvx2)
+            return Avx2SieveScans(unit);
+        return utf16 ? kScans<Sse2Bytes, Utf16Units> : kScans<Sse2Bytes, ByteUnits>;
     }
+}
+
+// The UTF-16LE bytes of a UTF-8 string, or false when it has no form that stands in the
+// text where it stands in the text's UTF-8: every ill-formed part converts to U+FFFD.
+bool ToUtf16Le(const std::string& text, std::string& bytes) {
+    std::basic_string<WCHAR> units;
+    try {
+        units = UTF8ToUnicode(text.data(), static_cast<int>(text.size()));
+    } catch (...) {
+        return false;
+    }
+    bytes.clear();
+    for (const WCHAR unit : units) {
+        if (unit == 0xFFFD)
+            return false;
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return true;
 }
 
 } // namespace
 
-const char* FindLastLineEnd(const char* begin, const char* end, StringSieve::Vectors vectors) {
-    return ScansFor(vectors).findLastLineEnd(begin, end);
+const char* FindLastLineEnd(const char* begin, const char* end, std::size_t unit,
+                            StringSieve::Vectors vectors) {
+    return ScansFor(vectors, unit).findLastLineEnd(begin, end);
 }
 
 StringSieve::StringSieve(const std::vector<std::string>& errorStrings,
                          const std::vector<std::string>& okStrings, Vectors vectors)
-    : scans(&ScansFor(vectors)) {
+    : vectors(vectors), scans(&ScansFor(vectors, 1)) {
     std::vector<std::string> wanted;
     for (const auto* list : {&errorStrings, &okStrings})
         for (const std::string& string : *list) {
@@ -62,15 +94,38 @@ StringSieve::StringSieve(const std::vector<std::string>& errorStrings,
     // A line that holds a string also holds every string that string holds.
     std::sort(wanted.begin(), wanted.end(),
               [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+    std::vector<std::string> kept;
     for (const std::string& text : wanted)
-        if (std::none_of(texts.begin(), texts.end(), [&text](const std::string& kept) {
-                return text.find(kept) != std::string::npos;
+        if (std::none_of(kept.begin(), kept.end(), [&text](const std::string& shorter) {
+                return text.find(shorter) != std::string::npos;
             }))
-            texts.push_back(text);
+            kept.push_back(text);
+    Keep(std::move(kept));
+}
+
+StringSieve::StringSieve(std::vector<std::string> texts, std::size_t unit, bool matchesEveryLine,
+                         Vectors vectors)
+    : vectors(vectors), unit(unit), matchesEveryLine(matchesEveryLine),
+      scans(&ScansFor(vectors, unit)) {
+    Keep(std::move(texts));
+}
+
+void StringSieve::Keep(std::vector<std::string> kept) {
+    texts = std::move(kept);
     for (const std::string& text : texts) {
         strings.push_back(SieveString{text.data(), text.size()});
         longest = std::max(longest, text.size());
     }
+}
+
+std::unique_ptr<StringSieve> StringSieve::ForUtf16Le() const {
+    // Characters are whole in both forms, so a string that held a shorter one still does.
+    std::vector<std::string> forms(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (!ToUtf16Le(texts[i], forms[i]))
+            return nullptr;
+    return std::unique_ptr<StringSieve>(
+        new StringSieve(std::move(forms), 2, matchesEveryLine, vectors));
 }
 
 const char* StringSieve::FindLast(const char* text, std::size_t size, std::size_t* lineEnds) const {
@@ -99,7 +154,7 @@ const char* StringSieve::FindLastInSeveralScans(const char* text, std::size_t si
         const char* last = nullptr;
         for (std::size_t first = 0; first < count; first += kSieveStringsPerScan) {
             const std::size_t from =
-                last != nullptr ? static_cast<std::size_t>(last - text) + 1 : low;
+                last != nullptr ? static_cast<std::size_t>(last - text) + unit : low;
             std::size_t unused = 0;
             if (const char* found =
                     scans->findLast(text, from, high, size, strings.data() + first,

@@ -4,6 +4,7 @@
 // fast: a walk then hands on only the lines that hold a string and counts the rest.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,19 +22,34 @@ class StringSieve {
     StringSieve(const StringSieve&) = delete;
     StringSieve& operator=(const StringSieve&) = delete;
 
+    // The same sieve for UTF-16LE text, whose code units stand at even offsets and whose
+    // line end is 0A 00: it finds the strings' UTF-16 forms where the text converted to
+    // UTF-8 holds them. Null when a string has no such form: one that is not well-formed
+    // UTF-8 (it may stand inside a character), or one that holds U+FFFD, which every
+    // unpaired surrogate converts to.
+    std::unique_ptr<StringSieve> ForUtf16Le() const;
+
+    // The bytes of a code unit: 1, or 2 for UTF-16LE.
+    std::size_t Unit() const { return unit; }
     // An empty string stands in every line.
     bool MatchesEveryLine() const { return matchesEveryLine; }
     // The size of the longest string looked for, 0 when there is none.
     std::size_t Longest() const { return longest; }
 
     // The start of the last occurrence of one of the strings that lies wholly inside
-    // text[0, size), or null. With lineEnds, also the number of '\n' from there (from the
-    // start of the text when there is none) to the end, counted in the same pass.
+    // text[0, size), or null. With lineEnds, also the number of line ends from there (from
+    // the start of the text when there is none) to the end, counted in the same pass.
+    // For UTF-16LE, text and size are whole code units.
     const char* FindLast(const char* text, std::size_t size, std::size_t* lineEnds = nullptr) const;
 
   private:
+    StringSieve(std::vector<std::string> texts, std::size_t unit, bool matchesEveryLine,
+                Vectors vectors);
+    void Keep(std::vector<std::string> texts);
     const char* FindLastInSeveralScans(const char* text, std::size_t size) const;
 
+    const Vectors vectors;
+    const std::size_t unit = 1;
     std::vector<std::string> texts;
     std::vector<SieveString> strings; // pointing into texts
     bool matchesEveryLine = false;
@@ -41,6 +57,7 @@ class StringSieve {
     const SieveScans* scans;
 };
 
-// The last '\n' in [begin, end), or null: the one search for a line end that every walk uses.
-const char* FindLastLineEnd(const char* begin, const char* end,
+// The last line end in [begin, end), or null: the one search for a line end that every walk
+// uses. A line end is '\n', or with 2-byte units the unit 0A 00 at an even offset from begin.
+const char* FindLastLineEnd(const char* begin, const char* end, std::size_t unit = 1,
                             StringSieve::Vectors vectors = StringSieve::Vectors::Best);

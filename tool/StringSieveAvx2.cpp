@@ -2,6 +2,6 @@
 #include "tool/Avx2Bytes.h"
 #include "tool/StringSieveKernel.h"
 
-const SieveScans& Avx2SieveScans() {
-    return kScans<Avx2Bytes>;
+const SieveScans& Avx2SieveScans(std::size_t unit) {
+    return unit == 2 ? kScans<Avx2Bytes, Utf16Units> : kScans<Avx2Bytes, ByteUnits>;
 }

@@ -148,7 +148,7 @@ TEST(StringSieve, CountsAndFindsLineEnds) {
                 EXPECT_EQ(sieve.FindLast(begin, text.size(), &lineEnds), nullptr);
                 EXPECT_EQ(lineEnds, static_cast<std::size_t>(std::count(begin, end, '\n')));
                 const std::size_t last = text.rfind('\n');
-                EXPECT_EQ(FindLastLineEnd(begin, end, vectors),
+                EXPECT_EQ(FindLastLineEnd(begin, end, 1, vectors),
                           last == std::string::npos ? nullptr : begin + last);
             }
 }

@@ -10,20 +10,25 @@
 #include "windows/UnicodeUtils.h"
 #include "windows/WindowsUtils2.h"
 
-int WalkUtf16PieceFromBottom(const WCHAR* text, std::size_t units, bool isTop, LineSignal& signal,
-                             long long& lineCounter, std::string& line, const StringSieve* sieve) {
-    if (units == 0)
-        return 0;
+void AssignUtf8(std::string& text, const WCHAR* units, std::size_t count) {
+    text.clear();
+    if (count == 0)
+        return;
     ArrayMemorySentry<char> bytes;
     int length = 0;
-    if (units <= INT_MAX)
-        UnicodeToMBStr(CP_UTF8, &bytes.Resource(), &length, text, static_cast<int>(units));
+    if (count <= INT_MAX)
+        UnicodeToMBStr(CP_UTF8, &bytes.Resource(), &length, units, static_cast<int>(count));
     else
         SetLastError(ERROR_ARITHMETIC_OVERFLOW);
-    // Walking on without the text would give a verdict on lines never read.
     if (bytes.Resource() == nullptr)
         throw Brix::Error("Unable to convert the file to UTF-8: " + Windows::GetLastErrorText(true),
                           false, 0, 0);
-    return WalkPieceFromBottom(bytes.Resource(), static_cast<std::size_t>(length), isTop,
-                                     sieve, signal, lineCounter, line);
+    text.assign(bytes.Resource(), static_cast<std::size_t>(length));
+}
+
+int WalkUtf16PieceFromBottom(const WCHAR* text, std::size_t units, bool isTop, LineSignal& signal,
+                             long long& lineCounter, std::string& line, const StringSieve* sieve) {
+    std::string bytes;
+    AssignUtf8(bytes, text, units);
+    return WalkPieceFromBottom(bytes.data(), bytes.size(), isTop, sieve, signal, lineCounter, line);
 }

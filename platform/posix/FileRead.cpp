@@ -77,3 +77,20 @@ BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size) {
     size->QuadPart = S_ISREG(status.st_mode) ? static_cast<long long>(status.st_size) : 0;
     return TRUE;
 }
+
+HANDLE ReOpenFile(HANDLE file, DWORD desiredAccess, DWORD /*shareMode*/,
+                  DWORD /*flagsAndAttributes*/) {
+    Platform::FileObject* object = Platform::LookUpHandle<Platform::FileObject>(file);
+    if (object == nullptr)
+        return INVALID_HANDLE_VALUE;
+    if (desiredAccess != GENERIC_READ) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    const int fd = ::fcntl(object->fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        Platform::SetLastErrorFromErrno(errno);
+        return INVALID_HANDLE_VALUE;
+    }
+    return Platform::RegisterHandle(new Platform::FileObject(fd));
+}

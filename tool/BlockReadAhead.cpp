@@ -1,14 +1,15 @@
-#include "tool/SecondReader.h"
+#include "tool/BlockReadAhead.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 #include <utility>
 
-SecondReader::SecondReader(const BlockReader& read, std::size_t blockSize, const StringSieve* sieve)
-    : read(read), blockSize(blockSize),
-      sieve(sieve != nullptr && !sieve->MatchesEveryLine() ? sieve : nullptr) {}
+BlockReadAhead::BlockReadAhead(const BlockReader& read, std::size_t blockSize,
+                               const StringSieve& sieve)
+    : read(read), blockSize(blockSize), sieve(sieve) {}
 
-SecondReader::~SecondReader() {
+BlockReadAhead::~BlockReadAhead() {
     if (!thread.joinable())
         return;
     {
@@ -19,7 +20,7 @@ SecondReader::~SecondReader() {
     thread.join();
 }
 
-void SecondReader::Start(std::uint64_t newBase) {
+void BlockReadAhead::Start(std::uint64_t newBase) {
     if (noThread)
         return;
     {
@@ -29,12 +30,18 @@ void SecondReader::Start(std::uint64_t newBase) {
             if (slot.state != State::Reading)
                 slot.state = State::Free;
         if (!thread.joinable()) {
-            for (Slot& slot : slots)
-                slot.bytes.resize(2 * blockSize);
             try {
+                for (Slot& slot : slots)
+                    slot.bytes.resize(2 * blockSize);
                 thread = std::thread([this] { Serve(); });
+            } catch (const std::bad_alloc&) {
+                noThread = true;
             } catch (const std::system_error&) {
                 noThread = true;
+            }
+            if (noThread) {
+                for (Slot& slot : slots)
+                    std::vector<char>().swap(slot.bytes);
                 return;
             }
         }
@@ -45,7 +52,7 @@ void SecondReader::Start(std::uint64_t newBase) {
     changed.notify_all();
 }
 
-void SecondReader::Stop() {
+void BlockReadAhead::Stop() {
     if (!running)
         return;
     const std::lock_guard<std::mutex> lock(mutex);
@@ -57,13 +64,13 @@ void SecondReader::Stop() {
     running = false;
 }
 
-bool SecondReader::Reads(std::uint64_t top) const {
+bool BlockReadAhead::Reads(std::uint64_t top) const {
     return running && top < base && (base - top) % blockSize == 0 &&
            (base - top) / blockSize % 2 == 1;
 }
 
 // Under the lock.
-void SecondReader::FreeTaken() {
+void BlockReadAhead::FreeTaken() {
     for (Slot& slot : slots)
         if (slot.state == State::Taken) {
             slot.state = State::Free;
@@ -71,14 +78,14 @@ void SecondReader::FreeTaken() {
         }
 }
 
-void SecondReader::Release() {
+void BlockReadAhead::Release() {
     if (!running)
         return;
     const std::lock_guard<std::mutex> lock(mutex);
     FreeTaken();
 }
 
-TakenBlock SecondReader::Take(std::uint64_t top) {
+TakenBlock BlockReadAhead::Take(std::uint64_t top) {
     std::unique_lock<std::mutex> lock(mutex);
     FreeTaken();
     Slot* ready = nullptr;
@@ -95,7 +102,7 @@ TakenBlock SecondReader::Take(std::uint64_t top) {
     return ready->block;
 }
 
-void SecondReader::Serve() {
+void BlockReadAhead::Serve() {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
         Slot* free = nullptr;
@@ -127,16 +134,16 @@ void SecondReader::Serve() {
 }
 
 // The slot is this thread's while it reads: nothing else touches it.
-void SecondReader::ReadInto(Slot& slot, std::uint64_t top, std::size_t size) const {
+void BlockReadAhead::ReadInto(Slot& slot, std::uint64_t top, std::size_t size) const {
     slot.block = TakenBlock{};
     slot.block.bytes = slot.bytes.data();
     slot.failure = nullptr;
     try {
         slot.block.whole = ReadWhole(read, top - size, slot.block.bytes, size);
-        if (slot.block.whole && sieve != nullptr) {
+        if (slot.block.whole) {
             slot.block.searched = true;
             slot.block.holdsString =
-                sieve->FindLast(slot.block.bytes, size, &slot.block.lineEnds) != nullptr;
+                sieve.FindLast(slot.block.bytes, size, &slot.block.lineEnds) != nullptr;
         }
     } catch (...) {
         slot.failure = std::current_exception();

@@ -1,5 +1,5 @@
 #pragma once
-// A second thread for a long walk: it reads every other block of a stretch of
+// The second thread of a long walk: it reads every other block of a stretch of
 // equal blocks, and looks through each for the sieve's strings, while the walk
 // reads and walks the blocks between them. Each thread then reads into memory
 // that stays in its own processor's cache.
@@ -15,28 +15,18 @@
 #include "tool/BlockRead.h"
 #include "tool/StringSieve.h"
 
-// A block as the walk gets it: `bytes` has room behind the block for the bytes the
-// walk carries over from the block below.
-struct TakenBlock {
-    char* bytes = nullptr;
-    bool whole = false;       // false: the text ended before the block did
-    bool searched = false;    // the sieve looked through the block for its strings:
-    bool holdsString = false; // one of them stands wholly inside it
-    std::size_t lineEnds = 0; // the block's '\n', counted when it was searched
-};
-
-class SecondReader {
+class BlockReadAhead {
   public:
     // Blocks of `blockSize` bytes, each with as much room behind it: the walk carries
-    // over no more than a block. With a sieve that does not match every line, each
-    // block is searched as it is read.
-    SecondReader(const BlockReader& read, std::size_t blockSize, const StringSieve* sieve);
-    SecondReader(const SecondReader&) = delete;
-    SecondReader& operator=(const SecondReader&) = delete;
-    ~SecondReader();
+    // over no more than a block. Each block is searched with the sieve as it is read.
+    BlockReadAhead(const BlockReader& read, std::size_t blockSize, const StringSieve& sieve);
+    BlockReadAhead(const BlockReadAhead&) = delete;
+    BlockReadAhead& operator=(const BlockReadAhead&) = delete;
+    ~BlockReadAhead();
 
     // Takes the blocks that end at base - blockSize, base - 3 * blockSize, and so on
-    // down to the start of the text: the second, fourth, ... below `base`.
+    // down to the start of the text: the second, fourth, ... below `base`. When no thread
+    // or no memory for it can be had, the walk reads every block itself.
     void Start(std::uint64_t base);
     // Gives up the stretch: its blocks will not be taken.
     void Stop();
@@ -64,7 +54,7 @@ class SecondReader {
 
     const BlockReader& read;
     const std::size_t blockSize;
-    const StringSieve* const sieve;
+    const StringSieve& sieve;
     bool running = false; // the walk's view; the thread's is `stretch`
     std::uint64_t base = 0;
 
