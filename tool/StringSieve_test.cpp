@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LineRules.h"
+
 namespace {
 
 using Vectors = StringSieve::Vectors;
@@ -151,4 +153,81 @@ TEST(StringSieve, CountsAndFindsLineEnds) {
                 EXPECT_EQ(FindLastLineEnd(begin, end, 1, vectors),
                           last == std::string::npos ? nullptr : begin + last);
             }
+}
+
+namespace {
+
+std::string LittleEndian(const std::u16string& units) {
+    std::string bytes;
+    for (const char16_t unit : units)
+        bytes += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+    return bytes;
+}
+
+} // namespace
+
+// In UTF-16LE only the units count: a string's bytes, or 0A, at an odd offset are none of its.
+TEST(StringSieve, FindsUtf16FormsAndLineEndsAtEvenOffsetsOnly) {
+    std::mt19937 random(21);
+    const char16_t alphabet[] = {u'a', u'b', u'\n', 0x0A0A, 0x010A, 0x0A00, 0x6100, 0x6261, 0};
+    for (int round = 0; round < 3000; ++round) {
+        std::u16string units(random() % (round % 5 == 0 ? 300 : 60), u' ');
+        for (char16_t& unit : units)
+            unit = alphabet[random() % std::size(alphabet)];
+        const std::string text = LittleEndian(units);
+        std::vector<std::u16string> forms;
+        for (int n = 1 + static_cast<int>(random() % (round % 7 == 0 ? 12 : 4)); n > 0; --n) {
+            std::u16string form = units.empty() ? u"ab" : units.substr(random() % units.size(),
+                                                                      1 + random() % 8);
+            form = form.substr(0, form.find(u'\0'));
+            if (!form.empty() && form.find(u'\n') == std::u16string::npos)
+                forms.push_back(form);
+        }
+        if (forms.empty())
+            continue;
+        std::vector<std::string> strings;
+        for (const std::u16string& form : forms)
+            strings.push_back(LineRules::Utf16LeToUtf8(LittleEndian(form)));
+        std::size_t last = std::string::npos;
+        for (std::size_t at = 0; at < text.size(); at += 2)
+            for (const std::u16string& form : forms)
+                if (text.compare(at, form.size() * 2, LittleEndian(form)) == 0)
+                    last = at;
+        std::size_t lineEnds = 0, lastLineEnd = std::string::npos;
+        for (std::size_t at = last == std::string::npos ? 0 : last; at < text.size(); at += 2)
+            lineEnds += units[at / 2] == u'\n';
+        for (std::size_t at = 0; at < text.size(); at += 2)
+            if (units[at / 2] == u'\n')
+                lastLineEnd = at;
+        const auto copy = ExactCopy(text);
+        for (const Vectors vectors : kAllVectors) {
+            const auto sieve = StringSieve(strings, {}, vectors).ForUtf16Le();
+            ASSERT_NE(sieve, nullptr);
+            std::size_t counted = 0;
+            ASSERT_EQ(sieve->FindLast(copy.get(), text.size(), &counted),
+                      last == std::string::npos ? nullptr : copy.get() + last)
+                << testing::PrintToString(units) << " " << static_cast<int>(vectors);
+            ASSERT_EQ(counted, lineEnds) << testing::PrintToString(units);
+            ASSERT_EQ(FindLastLineEnd(copy.get(), copy.get() + text.size(), 2, vectors),
+                      lastLineEnd == std::string::npos ? nullptr : copy.get() + lastLineEnd);
+        }
+    }
+}
+
+TEST(StringSieve, HasNoUtf16FormForAStringThatMayStandInsideACharacter) {
+    const struct {
+        std::string string;
+        bool hasForm;
+    } cases[] = {
+        {"Fatal", true},
+        {"\xC3\xA9t\xC3\xA9", true},
+        {"\xF0\x9F\x98\x80", true},
+        {"\xA9t", false},        // the end of a character
+        {"\xC3", false},         // the start of one
+        {"\xEF\xBF\xBD", false}, // U+FFFD, which an unpaired surrogate becomes
+        {"\xED\xA0\x80", false}, // a surrogate written as UTF-8
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StringSieve({c.string}, {}).ForUtf16Le() != nullptr, c.hasForm)
+            << testing::PrintToString(c.string);
 }

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "base/Sentry.h"
+#include "tests/support/LineRules.h"
+#include "tests/support/LineWalk.h"
 #include "tests/support/Utf16Log.h"
 #include "tool/BlockWalk.h"
-#include "tests/support/LineWalk.h"
+#include "tool/LineMatch.h"
 #include "windows/UnicodeUtils.h"
 
 namespace {
@@ -178,5 +180,76 @@ TEST(Utf16Walk, LinesLongerThanTheLargestBlockAreWhole) {
     for (int round = 0; round < 3; ++round) {
         const std::u16string text = RandomText(random, (BlockSizes{}.largest / 2) + 7);
         EXPECT_EQ(WalkFile(Utf16Log(text.substr(1))), WalkWholeConversion(text, 0));
+    }
+}
+
+namespace {
+
+// Units whose bytes hold 0A, or a string's bytes, at odd offsets; zero units; U+FFFD and
+// surrogates, lone or paired, which convert to U+FFFD or to four bytes.
+std::u16string TrickyText(std::mt19937& random) {
+    const std::u16string samples[] = {
+        u"a",        u"Fatal",        u"Start",       Units({0x0A0A}), Units({0x010A}),
+        Units({0x0A00}), Units({0x6100}), Units({0}), Units({0xFFFD}),  Units({0xD800}),
+        Units({0xDC00}), Units({0xD83D, 0xDE00}),     u"\u00e9",       u"\r"};
+    std::u16string text = u"\uFEFF";
+    const int lines = static_cast<int>(random() % 30);
+    for (int i = 0; i < lines; ++i) {
+        const std::size_t length = random() % 10 == 0 ? 60 + random() % 200 : random() % 10;
+        for (std::size_t k = 0; k < length; ++k)
+            text += samples[random() % std::size(samples)];
+        if (i + 1 < lines || random() % 2 == 0)
+            text += u'\n';
+    }
+    return text;
+}
+
+// Pieces of the text's UTF-8, some cut inside a character and some a byte off.
+std::vector<std::string> StringsFrom(std::mt19937& random, const std::string& utf8) {
+    std::vector<std::string> strings;
+    for (int n = 1 + static_cast<int>(random() % 4); n > 0; --n) {
+        std::string string = utf8.empty() ? "Fatal" : utf8.substr(random() % utf8.size(),
+                                                                   1 + random() % 12);
+        if (random() % 4 == 0)
+            string[random() % string.size()] ^= 1;
+        strings.push_back(string);
+    }
+    return strings;
+}
+
+} // namespace
+
+// With a sieve, UTF-16LE is searched as it stands, or converted where a string has no
+// UTF-16 form: either way the lines handed on and the verdict are the model's.
+TEST(Utf16Walk, ASievedWalkDecidesAsTheModel) {
+    std::mt19937 random(19);
+    for (int round = 0; round < 1500; ++round) {
+        const std::u16string text = TrickyText(random);
+        const std::string file = Utf16Log(text.substr(1));
+        const std::vector<std::string> lines = LineRules::LinesFromBottom(file);
+        const std::string utf8 = LineRules::Utf16LeToUtf8(file);
+        const std::vector<std::string> errors = StringsFrom(random, utf8);
+        const std::vector<std::string> oks = StringsFrom(random, utf8);
+        const LineRules::Decision expected = LineRules::DecideFromBottom(lines, errors, oks);
+        const StringSieve sieve(errors, oks);
+        const BlockReader read = MemoryReader(file.data(), file.size());
+        const ReadAhead readAhead{read, 0};
+        for (const BlockSizes sizes : {BlockSizes{2, 8}, BlockSizes{6, 64}, BlockSizes{32, 32}})
+            for (const ReadAhead* ahead : {static_cast<const ReadAhead*>(nullptr), &readAhead}) {
+                LineSignal signal;
+                signal.connect([&](const std::string* line, long long number) {
+                    EXPECT_EQ(*line, lines.at(static_cast<std::size_t>(number - 1)));
+                    return 0;
+                });
+                signal.connect(sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errors),
+                                          std::cref(oks), false));
+                long long counter = 0;
+                const int result = WalkBlocksFromBottom(read, file.size(), signal, counter, sizes,
+                                                        &sieve, ahead);
+                ASSERT_EQ(result, expected.result)
+                    << "round " << round << " " << testing::PrintToString(errors) << " "
+                    << testing::PrintToString(oks);
+                ASSERT_EQ(counter, expected.lines) << "round " << round;
+            }
     }
 }

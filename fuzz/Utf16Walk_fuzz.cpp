@@ -1,0 +1,63 @@
+// The walk of UTF-16LE logs with a sieve, against the reference model of the line rules:
+// the strings are pieces of the log's UTF-8, whole characters or not, so that both the
+// search of their UTF-16 forms and the conversion of every piece are tried, with small
+// blocks, on one thread and on two.
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <string>
+#include <vector>
+
+#include "tests/support/LineRules.h"
+#include "tests/support/LineWalk.h"
+#include "tool/BlockWalk.h"
+#include "tool/LineMatch.h"
+
+namespace {
+
+std::vector<std::string> Strings(FuzzedDataProvider& input, const std::string& utf8) {
+    std::vector<std::string> strings(input.ConsumeIntegralInRange<std::size_t>(0, 10));
+    for (std::string& string : strings) {
+        const auto from = input.ConsumeIntegralInRange<std::size_t>(0, utf8.size());
+        string = input.ConsumeBool() ? utf8.substr(from, input.ConsumeIntegralInRange(1, 16))
+                                     : input.ConsumeRandomLengthString(8);
+    }
+    return strings;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    BlockSizes sizes;
+    sizes.first = input.ConsumeIntegralInRange<std::size_t>(1, 64);
+    sizes.largest = sizes.first << input.ConsumeIntegralInRange(0, 3);
+    const auto aheadFrom = input.ConsumeIntegralInRange<std::uint64_t>(0, 256);
+    const bool twoThreads = input.ConsumeBool();
+    const std::string text = "\xFF\xFE" + input.ConsumeBytesAsString(input.ConsumeIntegralInRange<std::size_t>(0, 4096));
+    const std::string utf8 = LineRules::Utf16LeToUtf8(text);
+    const std::vector<std::string> errors = Strings(input, utf8);
+    const std::vector<std::string> oks = Strings(input, utf8);
+    const std::vector<std::string> lines = LineRules::LinesFromBottom(text);
+    const LineRules::Decision expected = LineRules::DecideFromBottom(lines, errors, oks);
+
+    const StringSieve sieve(errors, oks);
+    const BlockReader read = MemoryReader(text.data(), text.size());
+    const ReadAhead readAhead{read, aheadFrom};
+    LineSignal signal;
+    signal.connect([&lines](const std::string* line, long long number) {
+        if (number < 1 || number > static_cast<long long>(lines.size()) ||
+            *line != lines[static_cast<std::size_t>(number - 1)])
+            std::abort();
+        return 0;
+    });
+    signal.connect(sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errors), std::cref(oks), false));
+    long long counter = 0;
+    const int result = WalkBlocksFromBottom(read, text.size(), signal, counter, sizes, &sieve,
+                                            twoThreads ? &readAhead : nullptr);
+    if (result != expected.result || counter != expected.lines)
+        std::abort();
+    return 0;
+}
