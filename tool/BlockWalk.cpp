@@ -93,20 +93,10 @@ class BottomUpWalk {
     }
 
   private:
-    bool IsLineEnd(const char* at) const { return at[0] == '\n' && (unit == 1 || at[1] == '\0'); }
-
     // Where the first line end among the bytes starts, or kNone.
     std::size_t FirstLineEnd(const char* bytes, std::size_t size) const {
-        for (std::size_t at = 0; at < size;) {
-            const void* found = std::memchr(bytes + at, '\n', size - at);
-            if (found == nullptr)
-                return kNone;
-            at = static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
-            if (at % unit == 0 && IsLineEnd(bytes + at))
-                return at;
-            ++at;
-        }
-        return kNone;
+        const char* found = FindFirstLineEnd(bytes, bytes + size, unit);
+        return found == nullptr ? kNone : static_cast<std::size_t>(found - bytes);
     }
 
     std::size_t LastLineEnd(const char* bytes, std::size_t size) const {

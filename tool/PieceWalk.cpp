@@ -1,27 +1,11 @@
 #include "tool/PieceWalk.h"
 
-#include <cstring>
-
 #include "tool/Utf16Walk.h"
 
 namespace {
 
 bool IsLineEnd(const char* at, std::size_t unit) {
     return at[0] == '\n' && (unit == 1 || at[1] == '\0');
-}
-
-// The first line end in [from, end), or end; from lies on a unit.
-const char* NextLineEnd(const char* from, const char* end, std::size_t unit) {
-    for (const char* at = from; at < end; at += unit) {
-        const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-        if (found == nullptr)
-            return end;
-        at = static_cast<const char*>(found);
-        at -= static_cast<std::size_t>(at - from) % unit;
-        if (IsLineEnd(at, unit))
-            return at;
-    }
-    return end;
 }
 
 } // namespace
@@ -46,7 +30,8 @@ int WalkPieceFromBottom(const char* text, std::size_t size, bool isTop, const St
             lineCounter += static_cast<long long>(lineEndsBelow) + (isTop && emptyTop ? 0 : 1);
             return 0;
         }
-        const char* lineEnd = NextLineEnd(found, end, unit);
+        const char* after = FindFirstLineEnd(found, end, unit);
+        const char* lineEnd = after != nullptr ? after : end;
         const char* before = FindLastLineEnd(text, found, unit);
         const char* lineStart = before != nullptr ? before + unit : text;
         lineCounter += static_cast<long long>(lineEndsBelow);

@@ -1,6 +1,7 @@
 #include "tool/StringSieve.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/ProcessorFeatures.h"
 #include "tool/Sse2Bytes.h"
@@ -77,6 +78,18 @@ bool ToUtf16Le(const std::string& text, std::string& bytes) {
 const char* FindLastLineEnd(const char* begin, const char* end, std::size_t unit,
                             StringSieve::Vectors vectors) {
     return ScansFor(vectors, unit).findLastLineEnd(begin, end);
+}
+
+const char* FindFirstLineEnd(const char* begin, const char* end, std::size_t unit) {
+    for (const char* at = begin; at < end; at += unit) {
+        at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        if (at == nullptr)
+            return nullptr;
+        at -= static_cast<std::size_t>(at - begin) % unit; // the unit that holds the byte
+        if (unit == 1 || (at[0] == '\n' && at[1] == '\0'))
+            return at;
+    }
+    return nullptr;
 }
 
 StringSieve::StringSieve(const std::vector<std::string>& errorStrings,

@@ -61,3 +61,5 @@ class StringSieve {
 // uses. A line end is '\n', or with 2-byte units the unit 0A 00 at an even offset from begin.
 const char* FindLastLineEnd(const char* begin, const char* end, std::size_t unit = 1,
                             StringSieve::Vectors vectors = StringSieve::Vectors::Best);
+// The first line end in [begin, end), or null.
+const char* FindFirstLineEnd(const char* begin, const char* end, std::size_t unit = 1);
