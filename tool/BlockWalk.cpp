@@ -55,11 +55,10 @@ class BottomUpWalk {
             char* const bytes = taken.bytes;
             std::size_t walked = wanted; // the bytes of the block that make whole lines
             if (longLine.open) {
-                const std::size_t lineEnd = LastLineEnd(bytes, wanted);
-                const std::size_t start = lineEnd == kNone ? 0 : lineEnd + unit;
-                LookThroughLongLine(bytes + start, wanted - start, taken);
+                const std::size_t lineEnd = LookThroughLongLine(bytes, wanted, taken);
                 if (lineEnd == kNone && top > 0)
                     continue;
+                const std::size_t start = lineEnd == kNone ? 0 : lineEnd + unit;
                 int result = 0;
                 if (!EndLongLine(top + start, result) || result != 0)
                     return result;
@@ -139,23 +138,37 @@ class BottomUpWalk {
     void StartLongLine(std::uint64_t top) {
         longLine.open = true;
         longLine.end = top + carried.size();
-        longLine.mayHold = !Sieved();
         longLine.head.clear();
-        TakenBlock unsearched;
-        LookThroughLongLine(carried.data(), carried.size(), unsearched);
+        longLine.mayHold = !Sieved() || sieve->FindLast(carried.data(), carried.size()) != nullptr;
+        if (!longLine.mayHold)
+            LookAcross(carried.data(), carried.size());
         carried.clear();
     }
 
-    // The next bytes of the long line, upwards: those just above the ones seen so far.
-    void LookThroughLongLine(const char* bytes, std::size_t size, const TakenBlock& taken) {
+    // The block just above the part of the long line seen so far: where the line starts in
+    // it (after its last line end; kNone when it holds none), and whether a string stands
+    // in the part of the line that it holds.
+    std::size_t LookThroughLongLine(const char* bytes, std::size_t size, const TakenBlock& taken) {
         if (longLine.mayHold)
-            return;
-        // A string wholly inside the bytes; the second reader may have looked already.
-        if (!(taken.searched && !taken.holdsString) && sieve->FindLast(bytes, size) != nullptr) {
+            return LastLineEnd(bytes, size);
+        const char* found = nullptr;
+        std::size_t lineEnds = taken.lineEnds;
+        if (!taken.searched || taken.holdsString)
+            found = sieve->FindLast(bytes, size, &lineEnds);
+        // A block with neither a string nor a line end is looked through once only.
+        const std::size_t lineEnd =
+            found == nullptr && lineEnds == 0 ? kNone : LastLineEnd(bytes, size);
+        const std::size_t start = lineEnd == kNone ? 0 : lineEnd + unit;
+        if (found != nullptr && found >= bytes + start)
             longLine.mayHold = true;
-            return;
-        }
-        // A string that starts in the bytes and reaches into those below them.
+        else
+            LookAcross(bytes + start, size - start);
+        return lineEnd;
+    }
+
+    // Whether a string starts in the bytes, which hold none wholly, and reaches into the
+    // part of the long line below them; they then become that part.
+    void LookAcross(const char* bytes, std::size_t size) {
         const std::size_t reach = Reach();
         const std::size_t tail = std::min(reach, size);
         std::string across(bytes + size - tail, tail);
