@@ -97,3 +97,25 @@ TEST(GetFileSizeEx, MeasuresTheOpenFileNotTheFileNowUnderItsName) {
     EXPECT_FALSE(GetFileSizeEx(file, &size));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
+
+// A second handle for a second reader: the same file, whatever its name has become since.
+TEST(ReOpenFile, GivesAHandleOfItsOwnToTheSameFile) {
+    TempDir dir;
+    const std::string name = dir.WriteFile("app.log", "0123456789");
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_TRUE(IsValidHandle(file));
+    ASSERT_EQ(std::rename(name.c_str(), dir.Name("app.log.1").c_str()), 0);
+    dir.WriteFile("app.log", "new");
+    HANDLE again = ReOpenFile(file, GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+    ASSERT_TRUE(IsValidHandle(again));
+    CloseHandle(file);
+    char bytes[4] = {};
+    DWORD read = 0;
+    OVERLAPPED where = At(6);
+    EXPECT_TRUE(ReadFile(again, bytes, 4, &read, &where));
+    EXPECT_EQ(std::string(bytes, read), "6789");
+    CloseHandle(again);
+}

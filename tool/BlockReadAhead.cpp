@@ -21,47 +21,22 @@ BlockReadAhead::~BlockReadAhead() {
 }
 
 void BlockReadAhead::Start(std::uint64_t newBase) {
-    if (noThread)
+    if (running || noThread)
         return;
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        ++stretch;
+    base = newBase;
+    nextTop = base > blockSize ? base - blockSize : 0;
+    try {
         for (Slot& slot : slots)
-            if (slot.state != State::Reading)
-                slot.state = State::Free;
-        if (!thread.joinable()) {
-            try {
-                for (Slot& slot : slots)
-                    slot.bytes.resize(2 * blockSize);
-                thread = std::thread([this] { Serve(); });
-            } catch (const std::bad_alloc&) {
-                noThread = true;
-            } catch (const std::system_error&) {
-                noThread = true;
-            }
-            if (noThread) {
-                for (Slot& slot : slots)
-                    std::vector<char>().swap(slot.bytes);
-                return;
-            }
-        }
-        base = newBase;
-        nextTop = base > blockSize ? base - blockSize : 0;
+            slot.bytes.resize(2 * blockSize);
+        thread = std::thread([this] { Serve(); });
         running = true;
-    }
-    changed.notify_all();
-}
-
-void BlockReadAhead::Stop() {
-    if (!running)
         return;
-    const std::lock_guard<std::mutex> lock(mutex);
-    ++stretch;
-    nextTop = 0;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::system_error&) {
+    }
+    noThread = true;
     for (Slot& slot : slots)
-        if (slot.state != State::Reading)
-            slot.state = State::Free;
-    running = false;
+        std::vector<char>().swap(slot.bytes);
 }
 
 bool BlockReadAhead::Reads(std::uint64_t top) const {
@@ -122,13 +97,12 @@ void BlockReadAhead::Serve() {
         const std::uint64_t top = nextTop;
         const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(blockSize, top));
         nextTop = top > 2 * blockSize ? top - 2 * blockSize : 0;
-        const unsigned mine = stretch;
         free->state = State::Reading;
         free->top = top;
         lock.unlock();
         ReadInto(*free, top, size);
         lock.lock();
-        free->state = mine == stretch ? State::Ready : State::Free;
+        free->state = State::Ready;
         changed.notify_all();
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The second thread of a long walk: it reads every other block of a stretch of
-// equal blocks, and looks through each for the sieve's strings, while the walk
+// The second thread of a long walk: it reads every other block of the largest size,
+// and looks through each for the sieve's strings, while the walk
 // reads and walks the blocks between them. Each thread then reads into memory
 // that stays in its own processor's cache.
 
@@ -25,15 +25,13 @@ class BlockReadAhead {
     ~BlockReadAhead();
 
     // Takes the blocks that end at base - blockSize, base - 3 * blockSize, and so on
-    // down to the start of the text: the second, fourth, ... below `base`. When no thread
-    // or no memory for it can be had, the walk reads every block itself.
+    // down to the start of the text: the second, fourth, ... below `base`. Once only; when
+    // no thread or no memory for it can be had, the walk reads every block itself.
     void Start(std::uint64_t base);
-    // Gives up the stretch: its blocks will not be taken.
-    void Stop();
     bool IsRunning() const { return running; }
-    // Whether the block that ends at `top` is one of the stretch's.
+    // Whether the block that ends at `top` is one of those it takes.
     bool Reads(std::uint64_t top) const;
-    // Waits for that block, which is the walk's until Release, the next Take or Stop;
+    // Waits for that block, which is the walk's until Release or the next Take;
     // a failure to read it is thrown here.
     TakenBlock Take(std::uint64_t top);
     void Release();
@@ -55,13 +53,12 @@ class BlockReadAhead {
     const BlockReader& read;
     const std::size_t blockSize;
     const StringSieve& sieve;
-    bool running = false; // the walk's view; the thread's is `stretch`
+    bool running = false;
     std::uint64_t base = 0;
 
     std::mutex mutex;
     std::condition_variable changed;
     Slot slots[2];
-    unsigned stretch = 0;      // the number of the stretch the thread reads for
     std::uint64_t nextTop = 0; // the top of the next block the thread reads; 0: none
     bool ending = false;
     std::thread thread;
