@@ -1,6 +1,6 @@
 #include "tool/PieceWalk.h"
 
-#include "tool/Utf16Walk.h"
+#include "tool/Utf8Text.h"
 
 namespace {
 

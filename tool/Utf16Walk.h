@@ -1,5 +1,5 @@
 #pragma once
-// UTF-16LE text as the UTF-8 that its lines are matched in.
+// The walk of UTF-16LE text converted to UTF-8 piece by piece.
 
 #include <cstddef>
 #include <string>
@@ -7,10 +7,6 @@
 #include "platform/Types.h"
 #include "tool/LineSignal.h"
 #include "tool/StringSieve.h"
-
-// Sets `text` to the UTF-8 form of `units` code units. Throws Brix::Error when they
-// cannot be converted: a verdict on text never read would be no verdict.
-void AssignUtf8(std::string& text, const WCHAR* units, std::size_t count);
 
 // Converts a piece of `units` code units to UTF-8 and walks the result as
 // WalkPieceFromBottom does, with an 8-bit sieve: for strings that the UTF-16 form of a
