@@ -17,12 +17,20 @@ const char* TextOf(const std::string& line) {
 } // namespace
 
 // Only lines that the sieve found a string in come here, so a plain search is enough.
-bool ContainsAnyOf(const std::string& line, const std::vector<std::string>& strings) {
+const std::string* FirstFoundIn(const std::string& line, const std::vector<std::string>& strings) {
     const char* text = TextOf(line);
     for (const std::string& wanted : strings)
         if (std::strstr(text, wanted.c_str()) != nullptr)
-            return true;
-    return false;
+            return &wanted;
+    return nullptr;
+}
+
+bool ContainsAnyOf(const std::string& line, const std::vector<std::string>& strings) {
+    return FirstFoundIn(line, strings) != nullptr;
+}
+
+std::string TextOfLine(const std::string& line) {
+    return TextOf(line);
 }
 
 int MatchLine(const std::string* line, long long lineNumber,

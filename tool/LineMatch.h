@@ -13,3 +13,9 @@ int MatchLine(const std::string* line, long long lineNumber, const std::vector<s
 // True when one of the strings, read up to its first zero byte, occurs in the line's
 // text; an empty string occurs in every line.
 bool ContainsAnyOf(const std::string& line, const std::vector<std::string>& strings);
+
+// The first of the strings, in their order, that occurs in the line's text, or null.
+const std::string* FirstFoundIn(const std::string& line, const std::vector<std::string>& strings);
+
+// The line's text: from its first byte that is no zero up to the next zero byte.
+std::string TextOfLine(const std::string& line);

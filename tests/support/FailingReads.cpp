@@ -1,6 +1,7 @@
 // Loaded with LD_PRELOAD into a program under test, makes its positioned reads fail
 // as they do on a failing disk: every read that reaches the byte offset in
-// QUILLORY_FAIL_READS_FROM or beyond fails with the errno in QUILLORY_FAIL_READS_ERRNO.
+// QUILLORY_FAIL_READS_FROM or beyond fails with the errno in QUILLORY_FAIL_READS_ERRNO,
+// or, with QUILLORY_HANG_READS set, never returns, as on a dead network file system.
 
 #include <cerrno>
 #include <cstdlib>
@@ -18,6 +19,8 @@ bool Fails(size_t count, off_t offset) {
         return false;
     if (offset + static_cast<off_t>(count) <= std::strtoll(from, nullptr, 10))
         return false;
+    while (std::getenv("QUILLORY_HANG_READS") != nullptr)
+        ::sleep(1000);
     const char* error = std::getenv("QUILLORY_FAIL_READS_ERRNO");
     errno = error != nullptr ? std::atoi(error) : EIO;
     return true;

@@ -1,0 +1,162 @@
+#include "plugin/CheckQuillory.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "Contrib/FileVersion/FileVersion.h"
+#include "base/Error.h"
+#include "platform/Crt.h"
+#include "plugin/PluginOptions.h"
+#include "plugin/PluginReport.h"
+#include "tool/LineMatch.h"
+#include "tool/LogScan.h"
+#include "tool/QuillorySanityCheck.h"
+#include "windows/Files.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "Checks a program's log from its last line upwards: CRITICAL when a line with an error\n"
+    "string comes before any line with an ok string, OK when an ok string comes first or\n"
+    "nothing matches, UNKNOWN when the check itself fails or takes too long.\n"
+    "\n"
+    "Usage:\n"
+    "  check_quillory -f LOG -e STRING [-e STRING]... [-o STRING]... [-t SECONDS] [-v]\n"
+    "  check_quillory -h | -V\n"
+    "\n"
+    "Options:\n"
+    " -h, --help\n"
+    "    Print this help and exit.\n"
+    " -V, --version\n"
+    "    Print the version and exit.\n"
+    " -f, --file=LOG\n"
+    "    The log to check. $DAY, $MONTH, $YEAR2 and $YEAR4 in its name are replaced from\n"
+    "    the local date.\n"
+    " -e, --error=STRING\n"
+    "    A string whose presence in a line means that the program failed; one or more.\n"
+    " -o, --ok=STRING\n"
+    "    A string whose presence in a line means that the program was well from there on.\n"
+    " -t, --timeout=SECONDS\n"
+    "    UNKNOWN when no verdict is reached in this time, even while a read hangs\n"
+    "    (default 10).\n"
+    " -v, --verbose\n"
+    "    Add the strings searched for to the output.\n"
+    "\n"
+    "Search strings are case-sensitive and the next argument is taken as one, even when it\n"
+    "begins with -. The output's first line gives the state, the deciding string, how far\n"
+    "from the bottom it stands and the deciding line; after \" | \" come the lines walked and\n"
+    "the time taken.\n";
+
+std::string Version() {
+    CFileVersion reader;
+    std::string version = "(unknown)";
+    if (reader.Open()) {
+        WORD numbers[4];
+        if (CFileVersion::GetVersionNumbers(reader.GetFileVersion().c_str(), numbers[0],
+                                            numbers[1], numbers[2], numbers[3]))
+            version = std::to_string(numbers[0]) + "." + std::to_string(numbers[1]) + "." +
+                      std::to_string(numbers[2]) + "." + std::to_string(numbers[3]);
+        reader.Close();
+    }
+    return "check_quillory " + version;
+}
+
+// The walk and its verdict; throws Brix::Error as quillory's scan does.
+PluginVerdict Walk(const PluginOptions& options) {
+    if (!FileExists(options.file.c_str(), false))
+        throw Brix::Error("Unable to access file \"" + options.file + "\"", false, 0, 0);
+    PluginVerdict verdict;
+    LineSignal signal;
+    signal.connect([&](const std::string* line, long long) {
+        const std::string* error = FirstFoundIn(*line, options.errorStrings);
+        const std::string* found = error != nullptr ? error : FirstFoundIn(*line, options.okStrings);
+        if (found == nullptr)
+            return 0;
+        verdict.string = *found;
+        verdict.line = TextOfLine(*line);
+        return error != nullptr ? 1 : 2;
+    });
+    const StringSieve sieve(options.errorStrings, options.okStrings);
+    const auto start = std::chrono::steady_clock::now();
+    verdict.result = WalkLogFromBottom(options.file, sieve, signal, verdict.lines, verdict.empty);
+    verdict.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return verdict;
+}
+
+// The report of a check, never an exception.
+std::string Check(const PluginOptions& options) {
+    try {
+        return VerdictReport(Walk(options), options.file, options.errorStrings, options.okStrings,
+                             options.verbose);
+    } catch (const Brix::Error& error) {
+        return FailureReport(error.GetText() + ".");
+    } catch (const std::exception&) {
+        return FailureReport("The check could not be completed.");
+    }
+}
+
+int Print(const std::string& report) {
+    std::fputs(report.c_str(), stdout);
+    std::fflush(stdout);
+    return report.rfind("QUILLORY CRITICAL", 0) == 0 ? 2
+           : report.rfind("QUILLORY OK", 0) == 0     ? 0
+                                                     : 3;
+}
+
+// What the scanning thread leaves for the one that waits, which may have stopped waiting.
+struct Pending {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::string report;
+};
+
+} // namespace
+
+int RunPlugin() {
+    PluginOptions options;
+    try {
+        options = ParsePluginOptions(__argc, __argv);
+        if (!options.help && !options.version)
+            ExpandDateMacros(options.file);
+    } catch (const Brix::Error& error) {
+        return Print(FailureReport(error.GetText() + "; see check_quillory --help."));
+    }
+    if (options.help) {
+        Print(Version() + "\n" + kHelp);
+        return 3;
+    }
+    if (options.version) {
+        Print(Version() + "\n");
+        return 3;
+    }
+    // The scan runs on a thread of its own, so that a read that hangs (a dead network file
+    // system) cannot keep the engine from its answer; that thread is then left behind.
+    const auto pending = std::make_shared<Pending>();
+    try {
+        std::thread([pending, options] {
+            std::string report = Check(options);
+            const std::lock_guard<std::mutex> lock(pending->mutex);
+            pending->report = std::move(report);
+            pending->finished = true;
+            pending->done.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return Print(Check(options));
+    }
+    std::unique_lock<std::mutex> lock(pending->mutex);
+    if (pending->done.wait_for(lock, std::chrono::seconds(options.timeout),
+                               [&] { return pending->finished; }))
+        return Print(pending->report);
+    Print(FailureReport("No verdict within " + std::to_string(options.timeout) +
+                        " seconds: the log could not be read in time."));
+    // The scanning thread may hang in a read for good; nothing of this process may wait for it.
+    std::_Exit(3);
+}

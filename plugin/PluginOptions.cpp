@@ -1,0 +1,118 @@
+#include "plugin/PluginOptions.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "base/Error.h"
+
+namespace {
+
+struct Option {
+    char letter;
+    const char* name;
+    bool takesValue;
+};
+
+constexpr Option kOptions[] = {
+    {'f', "file", true},     {'e', "error", true},   {'o', "ok", true},      {'t', "timeout", true},
+    {'v', "verbose", false}, {'h', "help", false},   {'V', "version", false},
+};
+
+[[noreturn]] void Refuse(const std::string& why) {
+    throw Brix::Error(why, false, 0, 0);
+}
+
+const Option* FindLetter(char letter) {
+    for (const Option& option : kOptions)
+        if (option.letter == letter)
+            return &option;
+    return nullptr;
+}
+
+const Option* FindName(const std::string& name) {
+    for (const Option& option : kOptions)
+        if (name == option.name)
+            return &option;
+    return nullptr;
+}
+
+unsigned Seconds(const std::string& text) {
+    char* end = nullptr;
+    const long seconds = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || seconds < 1 || seconds > 86400)
+        Refuse("The time-out must be a whole number of seconds from 1 to 86400, not \"" + text +
+               "\"");
+    return static_cast<unsigned>(seconds);
+}
+
+void Apply(PluginOptions& options, const Option& option, const std::string& value) {
+    switch (option.letter) {
+    case 'f':
+        options.file = value;
+        break;
+    case 'e':
+        options.errorStrings.push_back(value);
+        break;
+    case 'o':
+        options.okStrings.push_back(value);
+        break;
+    case 't':
+        options.timeout = Seconds(value);
+        break;
+    case 'v':
+        options.verbose = true;
+        break;
+    case 'h':
+        options.help = true;
+        break;
+    default:
+        options.version = true;
+        break;
+    }
+}
+
+} // namespace
+
+PluginOptions ParsePluginOptions(int argc, char** argv) {
+    PluginOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const Option* option = nullptr;
+        std::string value;
+        bool hasValue = false;
+        if (argument.rfind("--", 0) == 0 && argument.size() > 2) {
+            const std::size_t equals = argument.find('=');
+            option = FindName(argument.substr(2, equals == std::string::npos ? equals : equals - 2));
+            if (option != nullptr && equals != std::string::npos) {
+                value = argument.substr(equals + 1);
+                hasValue = true;
+            }
+        } else if (argument == "-ok") {
+            // quillory's own spelling, which would otherwise read as -o with the value "k".
+            Refuse("Unknown option \"-ok\": the ok string is given with -o or --ok");
+        } else if (argument.size() >= 2 && argument[0] == '-') {
+            option = FindLetter(argument[1]);
+            if (option != nullptr && argument.size() > 2) {
+                value = argument.substr(2);
+                hasValue = true;
+            }
+        } else {
+            Refuse("Unexpected argument \"" + argument + "\"");
+        }
+        if (option == nullptr || (hasValue && !option->takesValue))
+            Refuse("Unknown option \"" + argument + "\"");
+        if (option->takesValue && !hasValue) {
+            if (i + 1 >= argc)
+                Refuse("Option \"" + argument + "\" needs a value");
+            value = argv[++i];
+        }
+        Apply(options, *option, value);
+    }
+    if (options.help || options.version)
+        return options;
+    if (options.file.empty())
+        Refuse("No log file given (-f LOG)");
+    if (options.errorStrings.empty())
+        Refuse("No error string given (-e STRING)");
+    return options;
+}
