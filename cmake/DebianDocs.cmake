@@ -4,7 +4,7 @@
 find_program(QUILLORY_GZIP gzip REQUIRED)
 set(QUILLORY_GZIPPED ${PROJECT_BINARY_DIR}/gzipped)
 set(QUILLORY_GZIPPED_FILES "")
-foreach(source docs/quillory.1 packaging/debian/changelog)
+foreach(source docs/quillory.1 docs/check_quillory.1 packaging/debian/changelog)
   get_filename_component(name ${source} NAME)
   add_custom_command(OUTPUT ${QUILLORY_GZIPPED}/${name}.gz
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${source} ${QUILLORY_GZIPPED}/${name}
@@ -15,6 +15,7 @@ endforeach()
 add_custom_target(quillory_gzipped_docs ALL DEPENDS ${QUILLORY_GZIPPED_FILES})
 
 set(QUILLORY_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/quillory)
-install(FILES ${QUILLORY_GZIPPED}/quillory.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md docs/supervisors.md packaging/debian/copyright ${QUILLORY_GZIPPED}/changelog.gz
-  DESTINATION ${QUILLORY_DOCDIR})
+install(FILES ${QUILLORY_GZIPPED}/quillory.1.gz ${QUILLORY_GZIPPED}/check_quillory.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES README.md docs/supervisors.md docs/monitoring.md packaging/debian/copyright
+  ${QUILLORY_GZIPPED}/changelog.gz DESTINATION ${QUILLORY_DOCDIR})

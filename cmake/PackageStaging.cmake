@@ -7,7 +7,7 @@ foreach(entry IN LISTS entries)
     continue()
   elseif(IS_DIRECTORY "${entry}")
     file(CHMOD "${entry}" PERMISSIONS ${CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
-  elseif(CPACK_QUILLORY_STRIP AND entry MATCHES "/bin/[^/]+$")
+  elseif(CPACK_QUILLORY_STRIP AND entry MATCHES "/(bin|plugins)/[^/]+$")
     execute_process(COMMAND "${CPACK_QUILLORY_STRIP}" --remove-section=.comment --remove-section=.note "${entry}"
       COMMAND_ERROR_IS_FATAL ANY)
   endif()

@@ -25,4 +25,6 @@ install(FILES /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright DESTIN
 install(FILES /usr/share/common-licenses/LGPL-2.1 /usr/share/common-licenses/LGPL-3
   /usr/share/common-licenses/GPL-3 DESTINATION third-party/licenses)
 install(TARGETS quillory_tool quillory_support quillory_platform ARCHIVE DESTINATION relink)
-install(FILES $<TARGET_OBJECTS:quillory_main> $<TARGET_OBJECTS:quillory_version> DESTINATION relink)
+install(TARGETS quillory_plugin ARCHIVE DESTINATION relink)
+install(FILES $<TARGET_OBJECTS:quillory_main> $<TARGET_OBJECTS:check_quillory_main>
+  $<TARGET_OBJECTS:quillory_version> DESTINATION relink)

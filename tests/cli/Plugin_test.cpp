@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "tests/cli/CliFixture.h"
+#include "tests/support/SystemText.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST_F(Cli, PluginFailuresGiveQuillorysReason) {
     EXPECT_EQ(gone.out, "QUILLORY UNKNOWN - Unable to access file \"" + missing + "\".\n");
     EXPECT_EQ(gone.status, 3);
     const ProcessResult folder = Run({"-f", dir.Path(), "-e", "x"}, {}, QUILLORY_PLUGIN_BINARY);
-    EXPECT_EQ(folder.out, "QUILLORY UNKNOWN - Unable to open the file: Access is denied.\n");
+    EXPECT_EQ(folder.out, "QUILLORY UNKNOWN - Unable to open the file: " + SystemText(5) + ".\n");
     EXPECT_EQ(folder.status, 3);
 }
 

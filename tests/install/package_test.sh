@@ -14,10 +14,13 @@ fail() {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 expected_files="./bin/quillory
+./lib/nagios/plugins/check_quillory
 ./share/doc/quillory/README.md
 ./share/doc/quillory/changelog.gz
 ./share/doc/quillory/copyright
+./share/doc/quillory/monitoring.md
 ./share/doc/quillory/supervisors.md
+./share/man/man1/check_quillory.1.gz
 ./share/man/man1/quillory.1.gz"
 
 "$cmake" --install "$build" --prefix "$work/stage" >/dev/null
@@ -26,6 +29,9 @@ files=$(cd "$work/stage" && find . ! -type d | sort)
 status=0
 "$work/stage/bin/quillory" "$log" -e FATAL -ok "Service started" >/dev/null || status=$?
 [ "$status" = 1 ] || fail "the installed program exits with $status on a log that ends in FATAL"
+status=0
+"$work/stage/lib/nagios/plugins/check_quillory" -f "$log" -e FATAL -o "Service started" >/dev/null || status=$?
+[ "$status" = 2 ] || fail "the installed plugin exits with $status on a log that ends in FATAL"
 
 command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null ||
   { echo "dpkg-deb or dpkg-shlibdeps is missing"; exit 77; }

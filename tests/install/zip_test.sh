@@ -28,11 +28,15 @@ files=$(grep -vF "$headers/" "$work/list")
 expected_files="$top/LICENSE
 $top/README.md
 $top/THIRD-PARTY.txt
+$top/check_quillory.exe
+$top/docs/monitoring.md
 $top/docs/windows.md
 $top/quillory.exe
+$top/relink/CheckMain.cpp.obj
 $top/relink/Main.cpp.obj
 $top/relink/Quillory.rc.res
 $top/relink/libquillory_platform.a
+$top/relink/libquillory_plugin.a
 $top/relink/libquillory_support.a
 $top/relink/libquillory_tool.a
 $top/third-party/gcc/copyright
@@ -69,4 +73,7 @@ grep -qF "Version:          $version (" <<<"$usage" || fail "the relinked progra
 status=0
 wine "$root/relink/quillory.exe" "$log" -e FATAL -ok "Service started" >/dev/null 2>&1 || status=$?
 [ "$status" = 1 ] || fail "the relinked program exits with $status on a log that ends in FATAL"
+status=0
+wine "$root/relink/check_quillory.exe" -f "$log" -e FATAL -o "Service started" >/dev/null 2>&1 || status=$?
+[ "$status" = 2 ] || fail "the relinked plugin exits with $status on a log that ends in FATAL"
 echo "packaged: $(basename "$zip"); relinked from its own objects and libsigc++ source"
