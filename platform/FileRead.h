@@ -45,6 +45,13 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped);
 // A second handle to the file that `file` is open on, with a position of its own.
 HANDLE ReOpenFile(HANDLE file, DWORD desiredAccess, DWORD shareMode, DWORD flagsAndAttributes);
+// Which file a handle is open on: the volume and the file's number there.
+struct BY_HANDLE_FILE_INFORMATION {
+    DWORD dwVolumeSerialNumber;
+    DWORD nFileIndexHigh;
+    DWORD nFileIndexLow;
+};
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information);
 // The size of the open file, as it is now; 0 for a pipe, a socket or a device.
 BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size);
 #endif

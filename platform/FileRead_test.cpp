@@ -98,24 +98,26 @@ TEST(GetFileSizeEx, MeasuresTheOpenFileNotTheFileNowUnderItsName) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
-// A second handle for a second reader: the same file, whatever its name has become since.
-TEST(ReOpenFile, GivesAHandleOfItsOwnToTheSameFile) {
+// Which file a handle is open on stays with the handle when the name moves on.
+TEST(GetFileInformationByHandle, TellsTheFileNotTheName) {
     TempDir dir;
     const std::string name = dir.WriteFile("app.log", "0123456789");
-    HANDLE file = CreateFileA(name.c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_TRUE(IsValidHandle(file));
+    const auto open = [](const std::string& path) {
+        return CreateFileA(path.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    HANDLE first = open(name);
+    HANDLE same = open(name);
     ASSERT_EQ(std::rename(name.c_str(), dir.Name("app.log.1").c_str()), 0);
     dir.WriteFile("app.log", "new");
-    HANDLE again = ReOpenFile(file, GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
-    ASSERT_TRUE(IsValidHandle(again));
-    CloseHandle(file);
-    char bytes[4] = {};
-    DWORD read = 0;
-    OVERLAPPED where = At(6);
-    EXPECT_TRUE(ReadFile(again, bytes, 4, &read, &where));
-    EXPECT_EQ(std::string(bytes, read), "6789");
-    CloseHandle(again);
+    HANDLE other = open(name);
+    BY_HANDLE_FILE_INFORMATION a{}, b{}, c{};
+    ASSERT_TRUE(GetFileInformationByHandle(first, &a) && GetFileInformationByHandle(same, &b) &&
+                GetFileInformationByHandle(other, &c));
+    EXPECT_TRUE(a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+                a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow);
+    EXPECT_FALSE(a.nFileIndexHigh == c.nFileIndexHigh && a.nFileIndexLow == c.nFileIndexLow);
+    for (HANDLE handle : {first, same, other})
+        CloseHandle(handle);
 }

@@ -30,7 +30,15 @@ std::unique_ptr<LogFile> LogFile::Reopen() const {
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
     if (again == INVALID_HANDLE_VALUE)
         return nullptr;
-    return std::unique_ptr<LogFile>(new LogFile(again));
+    std::unique_ptr<LogFile> second(new LogFile(again));
+    // Wine opens the name again rather than the file: after a rotation that would be
+    // another log, which must never be read as this one.
+    BY_HANDLE_FILE_INFORMATION mine{}, its{};
+    if (!GetFileInformationByHandle(file, &mine) || !GetFileInformationByHandle(again, &its) ||
+        mine.dwVolumeSerialNumber != its.dwVolumeSerialNumber ||
+        mine.nFileIndexHigh != its.nFileIndexHigh || mine.nFileIndexLow != its.nFileIndexLow)
+        return nullptr;
+    return second;
 }
 
 std::uint64_t LogFile::Size() const {

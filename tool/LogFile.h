@@ -16,7 +16,8 @@ class LogFile {
     explicit LogFile(const std::string& name);
 
     // A handle of its own to the same file, so that two threads read it at once: Windows
-    // serializes the synchronous reads of one handle. Null when none can be had.
+    // serializes the synchronous reads of one handle. Null when none can be had, or when
+    // what it opens is not the same file.
     std::unique_ptr<LogFile> Reopen() const;
 
     // The size of the open file now; throws Brix::Error when it cannot be told.

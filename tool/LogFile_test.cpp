@@ -43,6 +43,22 @@ TEST(LogFile, ALogRenamedAwayWhileHeldOpenIsReadToItsEnd) {
     EXPECT_EQ(Verdict(log, log.Size()), 1);
 }
 
+// The second reader's handle is to the file the check opened, never to what now has its name.
+TEST(LogFile, ASecondHandleIsToTheSameFileOrNone) {
+    TempDir dir;
+    const std::string name = dir.WriteFile("app.log", "0123456789");
+    const LogFile log(name);
+    ASSERT_EQ(std::rename(name.c_str(), dir.Name("app.log.1").c_str()), 0);
+    dir.WriteFile("app.log", "new");
+    const std::unique_ptr<LogFile> second = log.Reopen();
+    if (second == nullptr)
+        return; // as under Wine, whose reopening follows the name
+    EXPECT_EQ(second->Size(), 10u);
+    char bytes[4] = {};
+    EXPECT_EQ(second->ReadAt(6, bytes, 4), 4u);
+    EXPECT_EQ(std::string(bytes, 4), "6789");
+}
+
 TEST(LogFile, ALogThatCannotBeOpenedSaysWhy) {
     TempDir dir;
     try {

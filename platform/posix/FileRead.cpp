@@ -94,3 +94,20 @@ HANDLE ReOpenFile(HANDLE file, DWORD desiredAccess, DWORD /*shareMode*/,
     }
     return Platform::RegisterHandle(new Platform::FileObject(fd));
 }
+
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
+    Platform::FileObject* object = Platform::LookUpHandle<Platform::FileObject>(file);
+    if (object == nullptr)
+        return FALSE;
+    struct stat status {};
+    if (information == nullptr || ::fstat(object->fd, &status) != 0) {
+        Platform::SetLastErrorFromErrno(information == nullptr ? EINVAL : errno);
+        return FALSE;
+    }
+    const auto device = static_cast<std::uint64_t>(status.st_dev);
+    const auto inode = static_cast<std::uint64_t>(status.st_ino);
+    information->dwVolumeSerialNumber = static_cast<DWORD>(device ^ (device >> 32));
+    information->nFileIndexHigh = static_cast<DWORD>(inode >> 32);
+    information->nFileIndexLow = static_cast<DWORD>(inode);
+    return TRUE;
+}
