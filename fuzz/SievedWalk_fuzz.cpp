@@ -40,7 +40,8 @@ void Check(const std::function<int(LineSignal&, long long&)>& walk,
 }
 
 std::vector<std::string> Strings(FuzzedDataProvider& input) {
-    std::vector<std::string> strings(input.ConsumeIntegralInRange<std::size_t>(0, 12));
+    // Up to more strings than one scan takes, and than fingerprints are used from (40).
+    std::vector<std::string> strings(input.ConsumeIntegralInRange<std::size_t>(0, 64));
     for (std::string& text : strings)
         text = input.ConsumeRandomLengthString(40);
     return strings;

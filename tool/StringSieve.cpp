@@ -125,10 +125,18 @@ StringSieve::StringSieve(std::vector<std::string> texts, std::size_t unit, bool 
 
 void StringSieve::Keep(std::vector<std::string> kept) {
     texts = std::move(kept);
+    std::vector<SieveString> fingerprinted;
     for (const std::string& text : texts) {
         strings.push_back(SieveString{text.data(), text.size()});
         longest = std::max(longest, text.size());
+        (text.size() >= 4 ? fingerprinted : scanned).push_back(strings.back());
     }
+    // From about five scans on, one pass of fingerprints costs less (measured: 40 strings).
+    constexpr std::size_t kFingerprintsFrom = 5 * kSieveStringsPerScan;
+    if (fingerprinted.size() >= kFingerprintsFrom)
+        fingerprints = std::make_unique<Fingerprints>(fingerprinted, unit);
+    else
+        scanned = strings;
 }
 
 std::unique_ptr<StringSieve> StringSieve::ForUtf16Le() const {
@@ -148,7 +156,7 @@ const char* StringSieve::FindLast(const char* text, std::size_t size, std::size_
     if (count > 0 && count <= kSieveStringsPerScan) {
         last = scans->findLast(text, 0, size, size, strings.data(), count, ends);
     } else {
-        last = count == 0 ? nullptr : FindLastInSeveralScans(text, size);
+        last = count == 0 ? nullptr : FindLastOfMany(text, size);
         if (lineEnds != nullptr)
             ends = scans->countLineEnds(last != nullptr ? last : text, text + size);
     }
@@ -159,18 +167,18 @@ const char* StringSieve::FindLast(const char* text, std::size_t size, std::size_
 
 // A block at a time from the bottom, so that a string near the bottom is found
 // without scanning the whole text for the others.
-const char* StringSieve::FindLastInSeveralScans(const char* text, std::size_t size) const {
+const char* StringSieve::FindLastOfMany(const char* text, std::size_t size) const {
     constexpr std::size_t kBlock = std::size_t{64} << 10;
-    const std::size_t count = strings.size();
+    const std::size_t count = scanned.size();
     for (std::size_t high = size; high > 0;) {
         const std::size_t low = high > kBlock ? high - kBlock : 0;
-        const char* last = nullptr;
+        const char* last = fingerprints ? fingerprints->FindLast(text, low, high, size) : nullptr;
         for (std::size_t first = 0; first < count; first += kSieveStringsPerScan) {
             const std::size_t from =
                 last != nullptr ? static_cast<std::size_t>(last - text) + unit : low;
             std::size_t unused = 0;
             if (const char* found =
-                    scans->findLast(text, from, high, size, strings.data() + first,
+                    scans->findLast(text, from, high, size, scanned.data() + first,
                                     std::min(kSieveStringsPerScan, count - first), unused))
                 last = found;
         }

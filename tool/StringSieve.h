@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/Fingerprints.h"
 #include "tool/SieveScans.h"
 
 class StringSieve {
@@ -46,12 +47,16 @@ class StringSieve {
     StringSieve(std::vector<std::string> texts, std::size_t unit, bool matchesEveryLine,
                 Vectors vectors);
     void Keep(std::vector<std::string> texts);
-    const char* FindLastInSeveralScans(const char* text, std::size_t size) const;
+    const char* FindLastOfMany(const char* text, std::size_t size) const;
 
     const Vectors vectors;
     const std::size_t unit = 1;
     std::vector<std::string> texts;
     std::vector<SieveString> strings; // pointing into texts
+    // With many strings, those of four bytes or more are found by their fingerprints and
+    // the others in scans of a few at a time.
+    std::unique_ptr<Fingerprints> fingerprints;
+    std::vector<SieveString> scanned;
     bool matchesEveryLine = false;
     std::size_t longest = 0;
     const SieveScans* scans;

@@ -231,3 +231,53 @@ TEST(StringSieve, HasNoUtf16FormForAStringThatMayStandInsideACharacter) {
         EXPECT_EQ(StringSieve({c.string}, {}).ForUtf16Le() != nullptr, c.hasForm)
             << testing::PrintToString(c.string);
 }
+
+// On both sides of the count from which fingerprints are used, with strings that share their
+// first four bytes and strings too short for a fingerprint, 8-bit and UTF-16LE.
+TEST(StringSieve, ManyStringsAreFoundAsASearchForEachStringDoes) {
+    std::mt19937 random(33);
+    const auto word = [&](std::size_t length, char first = 'a') {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i)
+            text += static_cast<char>(first + random() % 4);
+        return text;
+    };
+    for (const std::size_t count : {8, 9, 16, 41, 64, 300}) {
+        for (int round = 0; round < 60; ++round) {
+            std::vector<std::string> strings;
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::size_t kind = random() % 4;
+                strings.push_back(kind == 0   ? word(1 + random() % 3, 'Q')       // no fingerprint
+                                  : kind == 1 ? "abca" + word(1 + random() % 5) // a shared one
+                                              : word(4 + random() % 12));
+            }
+            std::string text;
+            for (int piece = static_cast<int>(random() % 40); piece > 0; --piece)
+                text += random() % 5 == 0 ? "\n" : random() % 3 == 0 ? strings[random() % count]
+                                                                     : "xy" + word(random() % 6);
+            std::string utf16;
+            for (const char c : text)
+                utf16 += {c, '\0'};
+            const char* expected = LastOccurrence(text, strings);
+            const auto lineEndsFromThere = static_cast<std::size_t>(std::count(
+                expected != nullptr ? expected : text.c_str(), text.c_str() + text.size(), '\n'));
+            const auto copy = ExactCopy(text);
+            const auto copy16 = ExactCopy(utf16);
+            for (const Vectors vectors : kAllVectors) {
+                const StringSieve sieve(strings, {}, vectors);
+                std::size_t lineEnds = 0;
+                ASSERT_EQ(sieve.FindLast(copy.get(), text.size(), &lineEnds),
+                          expected == nullptr ? nullptr : copy.get() + (expected - text.data()))
+                    << count << " strings in " << testing::PrintToString(text);
+                ASSERT_EQ(lineEnds, lineEndsFromThere);
+                const auto sieve16 = sieve.ForUtf16Le();
+                ASSERT_NE(sieve16, nullptr);
+                ASSERT_EQ(sieve16->FindLast(copy16.get(), utf16.size(), &lineEnds),
+                          expected == nullptr ? nullptr
+                                              : copy16.get() + 2 * (expected - text.data()))
+                    << count << " strings in UTF-16LE " << testing::PrintToString(text);
+                ASSERT_EQ(lineEnds, lineEndsFromThere);
+            }
+        }
+    }
+}
