@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/ModelCheck.h"
 #include "tests/support/LineRules.h"
 #include "tests/support/LineWalk.h"
 #include "tool/BlockWalk.h"
@@ -19,25 +20,6 @@
 #include "tool/PieceWalk.h"
 
 namespace {
-
-// Runs a walk with the matcher as the deciding slot, checking that each line handed
-// on is the model's line of that number, and the walk's verdict and count.
-void Check(const std::function<int(LineSignal&, long long&)>& walk,
-           const std::vector<std::string>& lines, const LineRules::Decision& expected,
-           const std::vector<std::string>& errors, const std::vector<std::string>& oks) {
-    LineSignal signal;
-    signal.connect([&lines](const std::string* line, long long number) {
-        if (number < 1 || number > static_cast<long long>(lines.size()) ||
-            *line != lines[static_cast<std::size_t>(number - 1)])
-            std::abort();
-        return 0;
-    });
-    signal.connect(sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errors), std::cref(oks), false));
-    long long counter = 0;
-    const int result = walk(signal, counter);
-    if (result != expected.result || counter != expected.lines)
-        std::abort();
-}
 
 std::vector<std::string> Strings(FuzzedDataProvider& input) {
     // Up to more strings than one scan takes, and than fingerprints are used from (40).
@@ -68,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const BlockReader read = MemoryReader(text.data(), text.size());
     const ReadAhead readAhead{read, aheadFrom};
-    Check(
+    CheckAgainstModel(
         [&](LineSignal& signal, long long& counter) {
             return WalkBlocksFromBottom(read, text.size(), signal, counter, sizes, &sieve,
                                         &readAhead);
@@ -85,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (text[i] == '\n' && (cutPattern >> (lineEnds++ % 64) & 1) != 0)
             cuts.push_back(i + 1);
     cuts.push_back(text.size());
-    Check(
+    CheckAgainstModel(
         [&](LineSignal& signal, long long& counter) {
             std::string line;
             for (std::size_t piece = cuts.size() - 1; piece > 0; --piece) {

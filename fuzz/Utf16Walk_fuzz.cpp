@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/ModelCheck.h"
 #include "tests/support/LineRules.h"
 #include "tests/support/LineWalk.h"
 #include "tool/BlockWalk.h"
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sizes.largest = sizes.first << input.ConsumeIntegralInRange(0, 3);
     const auto aheadFrom = input.ConsumeIntegralInRange<std::uint64_t>(0, 256);
     const bool twoThreads = input.ConsumeBool();
-    const std::string text = "\xFF\xFE" + input.ConsumeBytesAsString(input.ConsumeIntegralInRange<std::size_t>(0, 4096));
+    const auto bytes = input.ConsumeIntegralInRange<std::size_t>(0, 4096);
+    const std::string text = "\xFF\xFE" + input.ConsumeBytesAsString(bytes);
     const std::string utf8 = LineRules::Utf16LeToUtf8(text);
     const std::vector<std::string> errors = Strings(input, utf8);
     const std::vector<std::string> oks = Strings(input, utf8);
@@ -46,18 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const StringSieve sieve(errors, oks);
     const BlockReader read = MemoryReader(text.data(), text.size());
     const ReadAhead readAhead{read, aheadFrom};
-    LineSignal signal;
-    signal.connect([&lines](const std::string* line, long long number) {
-        if (number < 1 || number > static_cast<long long>(lines.size()) ||
-            *line != lines[static_cast<std::size_t>(number - 1)])
-            std::abort();
-        return 0;
-    });
-    signal.connect(sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errors), std::cref(oks), false));
-    long long counter = 0;
-    const int result = WalkBlocksFromBottom(read, text.size(), signal, counter, sizes, &sieve,
-                                            twoThreads ? &readAhead : nullptr);
-    if (result != expected.result || counter != expected.lines)
-        std::abort();
+    CheckAgainstModel(
+        [&](LineSignal& signal, long long& counter) {
+            return WalkBlocksFromBottom(read, text.size(), signal, counter, sizes, &sieve,
+                                        twoThreads ? &readAhead : nullptr);
+        },
+        lines, expected, errors, oks);
     return 0;
 }

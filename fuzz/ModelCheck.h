@@ -1,0 +1,32 @@
+#pragma once
+// The check that the walk fuzz targets share: a walk with the matcher as its deciding slot
+// must hand on only the model's lines, each with its number, and end with the model's
+// verdict and count. Any difference aborts, which the fuzzer reports.
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/LineRules.h"
+#include "tool/LineMatch.h"
+#include "tool/LineSignal.h"
+
+inline void CheckAgainstModel(const std::function<int(LineSignal&, long long&)>& walk,
+                              const std::vector<std::string>& lines,
+                              const LineRules::Decision& expected,
+                              const std::vector<std::string>& errors,
+                              const std::vector<std::string>& oks) {
+    LineSignal signal;
+    signal.connect([&lines](const std::string* line, long long number) {
+        if (number < 1 || number > static_cast<long long>(lines.size()) ||
+            *line != lines[static_cast<std::size_t>(number - 1)])
+            std::abort();
+        return 0;
+    });
+    signal.connect(sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errors), std::cref(oks), false));
+    long long counter = 0;
+    const int result = walk(signal, counter);
+    if (result != expected.result || counter != expected.lines)
+        std::abort();
+}
