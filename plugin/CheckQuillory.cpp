@@ -9,7 +9,6 @@
 #include <system_error>
 #include <thread>
 
-#include "Contrib/FileVersion/FileVersion.h"
 #include "base/Error.h"
 #include "platform/Crt.h"
 #include "plugin/PluginOptions.h"
@@ -53,20 +52,6 @@ constexpr const char* kHelp =
     "from the bottom it stands and the deciding line; after \" | \" come the lines walked and\n"
     "the time taken.\n";
 
-std::string Version() {
-    CFileVersion reader;
-    std::string version = "(unknown)";
-    if (reader.Open()) {
-        WORD numbers[4];
-        if (CFileVersion::GetVersionNumbers(reader.GetFileVersion().c_str(), numbers[0],
-                                            numbers[1], numbers[2], numbers[3]))
-            version = std::to_string(numbers[0]) + "." + std::to_string(numbers[1]) + "." +
-                      std::to_string(numbers[2]) + "." + std::to_string(numbers[3]);
-        reader.Close();
-    }
-    return "check_quillory " + version;
-}
-
 // The walk and its verdict; throws Brix::Error as quillory's scan does.
 PluginVerdict Walk(const PluginOptions& options) {
     if (!FileExists(options.file.c_str(), false))
@@ -90,24 +75,32 @@ PluginVerdict Walk(const PluginOptions& options) {
     return verdict;
 }
 
+struct Report {
+    PluginState state;
+    std::string text;
+};
+
+Report Failure(const std::string& reason) {
+    return {PluginState::Unknown, FailureReport(reason)};
+}
+
 // The report of a check, never an exception.
-std::string Check(const PluginOptions& options) {
+Report Check(const PluginOptions& options) {
     try {
-        return VerdictReport(Walk(options), options.file, options.errorStrings, options.okStrings,
-                             options.verbose);
+        const PluginVerdict verdict = Walk(options);
+        return {StateOf(verdict), VerdictReport(verdict, options.file, options.errorStrings,
+                                                options.okStrings, options.verbose)};
     } catch (const Brix::Error& error) {
-        return FailureReport(error.GetText() + ".");
+        return Failure(error.GetText() + ".");
     } catch (const std::exception&) {
-        return FailureReport("The check could not be completed.");
+        return Failure("The check could not be completed.");
     }
 }
 
-int Print(const std::string& report) {
-    std::fputs(report.c_str(), stdout);
+int Print(const Report& report) {
+    std::fputs(report.text.c_str(), stdout);
     std::fflush(stdout);
-    return report.rfind("QUILLORY CRITICAL", 0) == 0 ? 2
-           : report.rfind("QUILLORY OK", 0) == 0     ? 0
-                                                     : 3;
+    return static_cast<int>(report.state);
 }
 
 // What the scanning thread leaves for the one that waits, which may have stopped waiting.
@@ -115,7 +108,7 @@ struct Pending {
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
-    std::string report;
+    Report report{PluginState::Unknown, ""};
 };
 
 } // namespace
@@ -127,22 +120,18 @@ int RunPlugin() {
         if (!options.help && !options.version)
             ExpandDateMacros(options.file);
     } catch (const Brix::Error& error) {
-        return Print(FailureReport(error.GetText() + "; see check_quillory --help."));
+        return Print(Failure(error.GetText() + "; see check_quillory --help."));
     }
-    if (options.help) {
-        Print(Version() + "\n" + kHelp);
-        return 3;
-    }
-    if (options.version) {
-        Print(Version() + "\n");
-        return 3;
-    }
+    // As the Monitoring Plugins do, help and the version are no check: UNKNOWN.
+    if (options.help || options.version)
+        return Print({PluginState::Unknown, "check_quillory " + ProgramVersion() + "\n" +
+                                                (options.help ? kHelp : "")});
     // The scan runs on a thread of its own, so that a read that hangs (a dead network file
     // system) cannot keep the engine from its answer; that thread is then left behind.
     const auto pending = std::make_shared<Pending>();
     try {
         std::thread([pending, options] {
-            std::string report = Check(options);
+            Report report = Check(options);
             const std::lock_guard<std::mutex> lock(pending->mutex);
             pending->report = std::move(report);
             pending->finished = true;
@@ -155,8 +144,8 @@ int RunPlugin() {
     if (pending->done.wait_for(lock, std::chrono::seconds(options.timeout),
                                [&] { return pending->finished; }))
         return Print(pending->report);
-    Print(FailureReport("No verdict within " + std::to_string(options.timeout) +
-                        " seconds: the log could not be read in time."));
+    Print(Failure("No verdict within " + std::to_string(options.timeout) +
+                  " seconds: the log could not be read in time."));
     // The scanning thread may hang in a read for good; nothing of this process may wait for it.
     std::_Exit(3);
 }

@@ -2,14 +2,6 @@
 
 #include "tool/Utf8Text.h"
 
-namespace {
-
-bool IsLineEnd(const char* at, std::size_t unit) {
-    return at[0] == '\n' && (unit == 1 || at[1] == '\0');
-}
-
-} // namespace
-
 int WalkPieceFromBottom(const char* text, std::size_t size, bool isTop, const StringSieve* sieve,
                         LineSignal& signal, long long& lineCounter, std::string& line) {
     const std::size_t unit = sieve != nullptr ? sieve->Unit() : 1;

@@ -94,8 +94,8 @@ std::string FormatBuildDate(const char* compilerDate) {
     return date;
 }
 
-void PrintUsage() {
-    std::string version;
+std::string ProgramVersion() {
+    std::string version = "(unknown)";
     CFileVersion reader;
     if (reader.Open()) {
         WORD numbers[4];
@@ -109,11 +109,13 @@ void PrintUsage() {
             ASSERT_FAILED("CFileVersion::GetVersionNumbers() failed!");
         }
     }
-    if (version.empty())
-        version = "(unknown)";
-    // __DATE__ honours SOURCE_DATE_EPOCH, so reproducible builds show a fixed date.
-    version += " (" + FormatBuildDate(__DATE__) + ")";
     reader.Close();
+    return version;
+}
+
+void PrintUsage() {
+    // __DATE__ honours SOURCE_DATE_EPOCH, so reproducible builds show a fixed date.
+    const std::string version = ProgramVersion() + " (" + FormatBuildDate(__DATE__) + ")";
     std::printf(kUsageText, version.c_str());
     std::printf("%s", kClosingBlock);
 }

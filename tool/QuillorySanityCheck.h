@@ -21,5 +21,8 @@ void ExpandDateMacros(std::string& fileName, ClockReader readClock = _time64);
 // "Jan 14 2020" from the compiler's build date, which may pad the day ("Jan  4 2020").
 std::string FormatBuildDate(const char* compilerDate);
 
+// The version in the program's own version block, as "1.2.3.4"; "(unknown)" without one.
+std::string ProgramVersion();
+
 // Writes the usage screen with the program's version and build date.
 void PrintUsage();

@@ -86,7 +86,7 @@ const char* FindFirstLineEnd(const char* begin, const char* end, std::size_t uni
         if (at == nullptr)
             return nullptr;
         at -= static_cast<std::size_t>(at - begin) % unit; // the unit that holds the byte
-        if (unit == 1 || (at[0] == '\n' && at[1] == '\0'))
+        if (IsLineEnd(at, unit))
             return at;
     }
     return nullptr;

@@ -66,5 +66,9 @@ class StringSieve {
 // uses. A line end is '\n', or with 2-byte units the unit 0A 00 at an even offset from begin.
 const char* FindLastLineEnd(const char* begin, const char* end, std::size_t unit = 1,
                             StringSieve::Vectors vectors = StringSieve::Vectors::Best);
+// Whether a line end starts at `at`: '\n', or with 2-byte units the unit 0A 00.
+inline bool IsLineEnd(const char* at, std::size_t unit) {
+    return at[0] == '\n' && (unit == 1 || at[1] == '\0');
+}
 // The first line end in [begin, end), or null.
 const char* FindFirstLineEnd(const char* begin, const char* end, std::size_t unit = 1);

@@ -61,19 +61,30 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
     return TRUE;
 }
 
-BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size) {
+namespace {
+
+// The status of the file a handle is open on; false with the reason as the last error.
+bool StatusOf(HANDLE file, const void* result, struct stat& status) {
     Platform::FileObject* object = Platform::LookUpHandle<Platform::FileObject>(file);
     if (object == nullptr)
-        return FALSE;
-    if (size == nullptr) {
+        return false;
+    if (result == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+        return false;
     }
-    struct stat status {};
     if (::fstat(object->fd, &status) != 0) {
         Platform::SetLastErrorFromErrno(errno);
-        return FALSE;
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size) {
+    struct stat status {};
+    if (!StatusOf(file, size, status))
+        return FALSE;
     size->QuadPart = S_ISREG(status.st_mode) ? static_cast<long long>(status.st_size) : 0;
     return TRUE;
 }
@@ -96,14 +107,9 @@ HANDLE ReOpenFile(HANDLE file, DWORD desiredAccess, DWORD /*shareMode*/,
 }
 
 BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
-    Platform::FileObject* object = Platform::LookUpHandle<Platform::FileObject>(file);
-    if (object == nullptr)
-        return FALSE;
     struct stat status {};
-    if (information == nullptr || ::fstat(object->fd, &status) != 0) {
-        Platform::SetLastErrorFromErrno(information == nullptr ? EINVAL : errno);
+    if (!StatusOf(file, information, status))
         return FALSE;
-    }
     const auto device = static_cast<std::uint64_t>(status.st_dev);
     const auto inode = static_cast<std::uint64_t>(status.st_ino);
     information->dwVolumeSerialNumber = static_cast<DWORD>(device ^ (device >> 32));
