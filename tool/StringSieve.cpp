@@ -4,11 +4,9 @@
 #include <cstring>
 
 #include "platform/ProcessorFeatures.h"
-#include "tool/Sse2Bytes.h"
+#include "tool/SieveVectors.h"
 #include "tool/StringSieveKernel.h"
 #include "windows/UnicodeUtils.h"
-
-const SieveScans& Avx2SieveScans(std::size_t unit);
 
 namespace {
 
@@ -41,17 +39,19 @@ constexpr SieveScans kOneByOne = {FindLastOneByOne<U>, CountLineEndsOneByOne<U>,
 
 const SieveScans& ScansFor(StringSieve::Vectors vectors, std::size_t unit) {
     static const bool hasAvx2 = IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE) != FALSE;
-    const bool utf16 = unit == 2;
+    const SieveScans* scans = nullptr;
     switch (vectors) {
     case StringSieve::Vectors::None:
-        return utf16 ? kOneByOne<Utf16Units> : kOneByOne<ByteUnits>;
+        break;
     case StringSieve::Vectors::Sse2:
-        return utf16 ? kScans<Sse2Bytes, Utf16Units> : kScans<Sse2Bytes, ByteUnits>;
+        scans = Sse2SieveScans(unit);
+        break;
     default:
-        if (hasAvx2)
-            return Avx2SieveScans(unit);
-        return utf16 ? kScans<Sse2Bytes, Utf16Units> : kScans<Sse2Bytes, ByteUnits>;
+        scans = hasAvx2 ? Avx2SieveScans(unit) : Sse2SieveScans(unit);
     }
+    if (scans != nullptr)
+        return *scans;
+    return unit == 2 ? kOneByOne<Utf16Units> : kOneByOne<ByteUnits>;
 }
 
 // The UTF-16LE bytes of a UTF-8 string, or false when it has no form that stands in the

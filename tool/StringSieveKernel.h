@@ -39,7 +39,7 @@ struct Utf16Units {
 constexpr char kLineEnd[2] = {'\n', '\0'};
 
 // The number of the highest set bit of a mask that is not 0.
-unsigned HighestBit(unsigned mask) {
+inline unsigned HighestBit(unsigned mask) {
     unsigned long index = 0;
     _BitScanReverse(&index, mask);
     return static_cast<unsigned>(index);
@@ -58,7 +58,7 @@ bool StandsAt(const char* text, std::size_t at, std::size_t limit, const SieveSt
 }
 
 // The number of set bits.
-unsigned CountBits(unsigned mask) {
+inline unsigned CountBits(unsigned mask) {
     mask -= (mask >> 1) & 0x55555555u;
     mask = (mask & 0x33333333u) + ((mask >> 2) & 0x33333333u);
     return (((mask + (mask >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24;

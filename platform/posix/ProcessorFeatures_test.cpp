@@ -5,6 +5,7 @@
 #include <regex>
 #include <string>
 
+#if defined(__x86_64__) || defined(__i386__)
 TEST(ProcessorFeatures, Avx2AsTheKernelSeesIt) {
     std::ifstream cpuinfo("/proc/cpuinfo");
     std::string line;
@@ -16,6 +17,12 @@ TEST(ProcessorFeatures, Avx2AsTheKernelSeesIt) {
     EXPECT_EQ(IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE) != FALSE, listed);
     EXPECT_EQ(IsProcessorFeaturePresent(0), FALSE);
 }
+#else
+// Whatever the /proc/cpuinfo of an emulator's host lists.
+TEST(ProcessorFeatures, NoX86FeatureElsewhere) {
+    EXPECT_EQ(IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE), FALSE);
+}
+#endif
 
 TEST(ProcessorFeatures, BitScanForwardFindsTheLowestSetBit) {
     const struct {

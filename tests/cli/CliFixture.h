@@ -35,7 +35,7 @@ class Cli : public ::testing::Test {
     ProcessResult Run(const std::vector<std::string>& arguments,
                       const std::vector<std::string>& environment = {},
                       const std::string& program = QUILLORY_BINARY) const {
-        ProcessResult result = RunProgram(program, arguments, environment);
+        ProcessResult result = RunBuiltProgram(program, arguments, environment);
         EXPECT_EQ(result.err, "") << "nothing may go to standard error";
         return result;
     }

@@ -24,13 +24,14 @@ class VersionBlock : public Cli {
             "FILEVERSION 4, 1, 2, 99\nTRANSLATION 0x0409, 1200\nVALUE \"FileVersion\", \"" +
                 fileVersion + "\"\n");
         const std::string block = dir.Path() + "/copy.versionblock";
-        const ProcessResult compiled = RunProgram(QUILLORY_VERSION_COMPILER, {definition, block});
+        const ProcessResult compiled =
+            RunBuiltProgram(QUILLORY_VERSION_COMPILER, {definition, block});
         ASSERT_EQ(compiled.status, 0) << compiled.err;
         Objcopy({"--update-section", ".vs_version_info=" + block});
     }
     // The version text of the copy's usage screen, without the build date.
     std::string ShownVersion() const {
-        const ProcessResult result = RunProgram(copy, {});
+        const ProcessResult result = RunBuiltProgram(copy, {});
         EXPECT_EQ(result.status, 255);
         const std::size_t at = result.out.find(kVersionLine);
         if (at == std::string::npos)
@@ -81,8 +82,8 @@ TEST_F(VersionBlock, CompilerRefusesBadDefinitionsWithTheirLine) {
     };
     for (const auto& c : cases) {
         const std::string definition = dir.WriteFile("bad.version", c.definition);
-        const ProcessResult result =
-            RunProgram(QUILLORY_VERSION_COMPILER, {definition, dir.Path() + "/bad.versionblock"});
+        const ProcessResult result = RunBuiltProgram(
+            QUILLORY_VERSION_COMPILER, {definition, dir.Path() + "/bad.versionblock"});
         EXPECT_EQ(result.status, 1) << c.definition;
         EXPECT_EQ(result.err, definition + c.message + "\n");
     }

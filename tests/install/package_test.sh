@@ -7,6 +7,8 @@ build=$1
 log=$2
 cmake=${CMAKE:-cmake}
 cpack=${CPACK:-cpack}
+# The emulator that runs a build for another processor, if any.
+read -r -a emulator <<<"${EMULATOR:-}"
 fail() {
   echo "FAIL: $*" >&2
   exit 1
@@ -27,10 +29,10 @@ expected_files="./bin/quillory
 files=$(cd "$work/stage" && find . ! -type d | sort)
 [ "$files" = "$expected_files" ] || fail "cmake --install put in place: $files"
 status=0
-"$work/stage/bin/quillory" "$log" -e FATAL -ok "Service started" >/dev/null || status=$?
+"${emulator[@]}" "$work/stage/bin/quillory" "$log" -e FATAL -ok "Service started" >/dev/null || status=$?
 [ "$status" = 1 ] || fail "the installed program exits with $status on a log that ends in FATAL"
 status=0
-"$work/stage/lib/nagios/plugins/check_quillory" -f "$log" -e FATAL -o "Service started" >/dev/null || status=$?
+"${emulator[@]}" "$work/stage/lib/nagios/plugins/check_quillory" -f "$log" -e FATAL -o "Service started" >/dev/null || status=$?
 [ "$status" = 2 ] || fail "the installed plugin exits with $status on a log that ends in FATAL"
 
 command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null ||
@@ -54,7 +56,7 @@ tags=$(lintian --fail-on error,warning "$deb" 2>"$work/lintian.err") || status=$
 # entry is this version.
 dpkg-deb -x "$deb" "$work/root"
 version=$(dpkg-deb -f "$deb" Version)
-usage=$("$work/root/usr/bin/quillory" || true)
+usage=$("${emulator[@]}" "$work/root/usr/bin/quillory" || true)
 grep -qF "Version:          $version (" <<<"$usage" || fail "the packaged program shows no version $version"
 gzip -dc "$work/root/usr/share/doc/quillory/changelog.gz" >"$work/changelog"
 latest=$(dpkg-parsechangelog -l "$work/changelog" -S Version)

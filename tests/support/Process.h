@@ -13,3 +13,13 @@ struct ProcessResult {
 
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::vector<std::string>& extraEnvironment = {});
+
+// As RunProgram, for a program of this build: through the build's emulator when the build is
+// for another processor.
+ProcessResult RunBuiltProgram(const std::string& program, const std::vector<std::string>& arguments,
+                              const std::vector<std::string>& extraEnvironment = {});
+
+// The command that starts a program of this build with its arguments, for a program of the host
+// that starts it in turn (setpriv, say).
+std::vector<std::string> BuiltProgramCommand(const std::string& program,
+                                             const std::vector<std::string>& arguments);

@@ -21,21 +21,25 @@ TEST_F(Cli, FifoIsAnEmptyLogAndNeverBlocks) {
 TEST_F(Cli, UnreadableFileCannotBeOpened) {
     const std::string log = Log("Fatal\n");
     ASSERT_EQ(::chmod(log.c_str(), 0600), 0);
-    std::string program = QUILLORY_BINARY;
-    std::vector<std::string> arguments = {log, "-e", "Fatal"};
-    if (::geteuid() == 0) {
+    const std::vector<std::string> arguments = {log, "-e", "Fatal"};
+    ProcessResult result;
+    if (::geteuid() != 0) {
+        result = Run(arguments);
+    } else {
         const passwd* nobody = ::getpwnam("nobody");
         if (nobody == nullptr || nobody->pw_uid == 0)
             GTEST_SKIP() << "no unprivileged user to run as";
         const std::string copy = dir.Path() + "/quillory";
         ASSERT_TRUE(std::filesystem::copy_file(QUILLORY_BINARY, copy));
         ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
-        arguments.insert(arguments.begin(),
-                         {"--reuid=" + std::to_string(nobody->pw_uid),
-                          "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", copy});
-        program = "/usr/bin/setpriv";
+        std::vector<std::string> command = {"--reuid=" + std::to_string(nobody->pw_uid),
+                                            "--regid=" + std::to_string(nobody->pw_gid),
+                                            "--clear-groups"};
+        const std::vector<std::string> quillory = BuiltProgramCommand(copy, arguments);
+        command.insert(command.end(), quillory.begin(), quillory.end());
+        result = RunProgram("/usr/bin/setpriv", command);
+        EXPECT_EQ(result.err, "");
     }
-    const ProcessResult result = Run(arguments, {}, program);
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.out, "Unable to open the file: Access is denied.\n\n");
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,4 +81,42 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     ::waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
+}
+
+namespace {
+
+std::vector<std::string> EmulatorCommand() {
+    std::istringstream words(QUILLORY_EMULATOR);
+    std::vector<std::string> command;
+    for (std::string word; words >> word;)
+        command.push_back(word);
+    return command;
+}
+
+} // namespace
+
+ProcessResult RunBuiltProgram(const std::string& program, const std::vector<std::string>& arguments,
+                              const std::vector<std::string>& extraEnvironment) {
+    std::vector<std::string> all = EmulatorCommand();
+    if (all.empty())
+        return RunProgram(program, arguments, extraEnvironment);
+    const std::string emulator = all.front();
+    all.erase(all.begin());
+    // qemu-user: the emulator itself would fail on a library preloaded for the program, so
+    // the extra environment is handed to the program through it.
+    for (const std::string& entry : extraEnvironment) {
+        all.push_back("-E");
+        all.push_back(entry);
+    }
+    all.push_back(program);
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return RunProgram(emulator, all);
+}
+
+std::vector<std::string> BuiltProgramCommand(const std::string& program,
+                                             const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = EmulatorCommand();
+    command.push_back(program);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
 }

@@ -134,3 +134,16 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     result.status = static_cast<int>(code & 0xFF);
     return result;
 }
+
+// Wine starts the programs of this build as it starts the tests.
+ProcessResult RunBuiltProgram(const std::string& program, const std::vector<std::string>& arguments,
+                              const std::vector<std::string>& extraEnvironment) {
+    return RunProgram(program, arguments, extraEnvironment);
+}
+
+std::vector<std::string> BuiltProgramCommand(const std::string& program,
+                                             const std::vector<std::string>& arguments) {
+    std::vector<std::string> command{program};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
+}

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The RPM holds the programs, their manual pages, the documents and the license where Red
+# Hat-family hosts keep them, with the modes they need even when built under a strict umask, and
+# owns no directory of the system's; it requires libsigc++ by its package name and by the soname
+# that rpmbuild finds, and is clean to rpmlint.
+set -euo pipefail
+build=$1
+lint_config=$2
+cpack=${CPACK:-cpack}
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+for tool in rpm rpmbuild rpmlint; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+(cd "$build" && umask 077 && "$cpack" -G RPM -B "$work/package") >"$work/cpack.out" 2>&1 ||
+  fail "cpack -G RPM: $(cat "$work/cpack.out")"
+rpm=$(echo "$work"/package/*.rpm)
+[ -f "$rpm" ] || fail "cpack made no package"
+
+# Every entry the package owns, its mode, and its flags: d a document, l the license.
+expected="/usr/bin/quillory -rwxr-xr-x
+/usr/lib64/nagios drwxr-xr-x
+/usr/lib64/nagios/plugins drwxr-xr-x
+/usr/lib64/nagios/plugins/check_quillory -rwxr-xr-x
+/usr/share/doc/quillory drwxr-xr-x
+/usr/share/doc/quillory/README.md -rw-r--r-- d
+/usr/share/doc/quillory/monitoring.md -rw-r--r-- d
+/usr/share/doc/quillory/supervisors.md -rw-r--r-- d
+/usr/share/licenses/quillory drwxr-xr-x
+/usr/share/licenses/quillory/LICENSE -rw-r--r-- l
+/usr/share/man/man1/check_quillory.1.gz -rw-r--r-- d
+/usr/share/man/man1/quillory.1.gz -rw-r--r-- d"
+files=$(rpm -qp --qf '[%{FILENAMES} %{FILEMODES:perms} %{FILEFLAGS:fflags}\n]' "$rpm" | sed 's/ $//')
+[ "$files" = "$expected" ] || fail "the package holds: $files"
+
+requires=$(rpm -qp --requires "$rpm")
+grep -qx 'libsigc++20' <<<"$requires" && grep -q '^libsigc-2\.0\.so\.0()' <<<"$requires" ||
+  fail "the package requires: $requires"
+
+status=0
+lint=$(rpmlint --strict -c "$lint_config" "$rpm" 2>&1) || status=$?
+[ "$status" = 0 ] || fail "rpmlint (status $status): $lint"
+echo "packaged: $(basename "$rpm"), clean to rpmlint"
