@@ -30,6 +30,7 @@ $top/README.md
 $top/THIRD-PARTY.txt
 $top/check_quillory.exe
 $top/docs/monitoring.md
+$top/docs/supervisors.md
 $top/docs/windows.md
 $top/quillory.exe
 $top/relink/CheckMain.cpp.obj
