@@ -4,8 +4,8 @@
 # page has; VERSION, when given, is the version the page's footer must carry.
 set -euo pipefail
 page=$1
-command -v man >/dev/null || { echo "man is not installed"; exit 77; }
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+need man
 
 warnings=$(man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man: $warnings"

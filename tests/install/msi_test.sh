@@ -10,14 +10,8 @@ source=$3
 log=$4
 version=$5
 cmake=${CMAKE:-cmake}
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-for tool in wixl wine wineboot wineserver msiexec; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 77; }
-done
-work=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+need wixl wine wineboot wineserver msiexec
 export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
   wineserver -k 2>/dev/null || true

@@ -9,12 +9,7 @@ cmake=${CMAKE:-cmake}
 cpack=${CPACK:-cpack}
 # The emulator that runs a build for another processor, if any.
 read -r -a emulator <<<"${EMULATOR:-}"
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 expected_files="./bin/quillory
 ./lib/nagios/plugins/check_quillory
 ./share/doc/quillory/README.md
@@ -35,9 +30,7 @@ status=0
 "${emulator[@]}" "$work/stage/lib/nagios/plugins/check_quillory" -f "$log" -e FATAL -o "Service started" >/dev/null || status=$?
 [ "$status" = 2 ] || fail "the installed plugin exits with $status on a log that ends in FATAL"
 
-command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null ||
-  { echo "dpkg-deb or dpkg-shlibdeps is missing"; exit 77; }
-command -v lintian >/dev/null || { echo "lintian is not installed"; exit 77; }
+need dpkg-deb dpkg-shlibdeps lintian
 # A umask that would leave the package's directories unreadable to all but root.
 (cd "$build" && umask 077 && "$cpack" -G DEB -B "$work/package") >"$work/cpack.out" 2>&1 ||
   fail "cpack -G DEB: $(cat "$work/cpack.out")"

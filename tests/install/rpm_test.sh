@@ -7,15 +7,8 @@ set -euo pipefail
 build=$1
 lint_config=$2
 cpack=${CPACK:-cpack}
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-for tool in rpm rpmbuild rpmlint; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+need rpm rpmbuild rpmlint
 
 (cd "$build" && umask 077 && "$cpack" -G RPM -B "$work/package") >"$work/cpack.out" 2>&1 ||
   fail "cpack -G RPM: $(cat "$work/cpack.out")"

@@ -7,15 +7,8 @@ build=$1
 log=$2
 version=$3
 cpack=${CPACK:-cpack}
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-for tool in unzip wine x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-ar; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing"; exit 77; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+need unzip wine x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-ar
 
 (cd "$build" && "$cpack" -G ZIP -B "$work/package") >"$work/cpack.out" 2>&1 ||
   fail "cpack -G ZIP: $(cat "$work/cpack.out")"
