@@ -18,11 +18,13 @@ struct Parsed {
     std::vector<std::string> errorStrings;
     std::vector<std::string> okStrings;
     bool verbose = false;
+    HistoryOptions history;
     std::string failure; // the message raised; empty when none was
     bool operator==(const Parsed& other) const {
         return fileName == other.fileName && errorStrings == other.errorStrings &&
                okStrings == other.okStrings && verbose == other.verbose &&
-               failure == other.failure;
+               history.rotated == other.history.rotated &&
+               history.maxAgeMinutes == other.history.maxAgeMinutes && failure == other.failure;
     }
 };
 
@@ -50,6 +52,22 @@ Parsed Expect(const std::vector<std::string>& arguments) {
             (option == "-e" ? parsed.errorStrings : parsed.okStrings).push_back(arguments[++i]);
         } else if (option == "-v") {
             parsed.verbose = true;
+        } else if (option == "-rotated" || option == "-maxage") {
+            if (!hasValue) {
+                parsed.failure = "Missing number after " + option;
+                return parsed;
+            }
+            const std::string value = arguments[++i];
+            const long most = option == "-rotated" ? 1000 : 5256000;
+            long number = value.empty() || value.size() > 9 ? -1 : 0;
+            for (const char c : value)
+                number = number < 0 || c < '0' || c > '9' ? -1 : number * 10 + (c - '0');
+            if (number < 1 || number > most) {
+                parsed.failure = "The number after " + option + " must be a whole number from 1 to " +
+                                 std::to_string(most) + ", not \"" + value + "\"";
+                return parsed;
+            }
+            (option == "-rotated" ? parsed.history.rotated : parsed.history.maxAgeMinutes) = number;
         } else if (option[0] != '-' && parsed.fileName.empty()) {
             parsed.fileName = arguments[i];
         }
@@ -91,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     __argv = argv.data();
     Parsed actual;
     try {
-        ParseCommandLine(actual.fileName, actual.errorStrings, actual.okStrings, actual.verbose);
+        ParseCommandLine(actual.fileName, actual.errorStrings, actual.okStrings, actual.verbose,
+                         actual.history);
     } catch (const Brix::Error& error) {
         actual.failure = error.GetText();
         if (actual.failure.empty() || error.Flag() || error.Code() != 0 || error.Detail() != 0)

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <ctime>
 
-// The process's argument count and vector, captured at start-up.
+// The process's argument count and vector, as main hands them on.
 extern int __argc;
 extern char** __argv;
 
@@ -37,3 +37,7 @@ void _ftime64(struct __timeb64* result);
 struct tm* _localtime64(const __time64_t* time);
 
 #endif
+
+// Called first thing in main: makes main's arguments the process-wide __argc and __argv,
+// which the Windows run-time has already set before main.
+void SetProcessArguments(int argc, char** argv);

@@ -35,9 +35,3 @@ TEST(LocalTime, RefusesWhatCannotBeACalendarDate) {
     const __time64_t known = 1306411200; // 2011-05-26 12:00:00 UTC
     EXPECT_NE(_localtime64(&known), nullptr);
 }
-
-TEST(Arguments, AreCapturedAtStartUp) {
-    ASSERT_GE(__argc, 1);
-    ASSERT_NE(__argv, nullptr);
-    EXPECT_NE(std::string(__argv[0]).find("quillory_unit_tests"), std::string::npos);
-}

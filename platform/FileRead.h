@@ -54,4 +54,15 @@ struct BY_HANDLE_FILE_INFORMATION {
 BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information);
 // The size of the open file, as it is now; 0 for a pipe, a socket or a device.
 BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size);
+
+#define FILE_TYPE_UNKNOWN 0x0000U
+#define FILE_TYPE_DISK 0x0001U
+#define FILE_TYPE_CHAR 0x0002U
+#define FILE_TYPE_PIPE 0x0003U
+// What the handle is open on: a file (DISK), a device (CHAR) or a pipe or socket (PIPE).
+DWORD GetFileType(HANDLE file);
+typedef FILETIME* LPFILETIME;
+// The open file's times; any of the three may be null. Only the last write is kept here:
+// creation and last access come back as the last write.
+BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite);
 #endif

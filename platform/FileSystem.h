@@ -35,13 +35,23 @@ constexpr const char* DefaultTempDirectory = "/tmp";
 #define FILE_ATTRIBUTE_NORMAL 0x00000080U
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010U
 
+// A moment in 100-nanosecond steps since 1 January 1601 (UTC).
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+
 struct WIN32_FIND_DATAA {
     DWORD dwFileAttributes;
+    FILETIME ftLastWriteTime;
     char cFileName[MAX_PATH];
 };
 
 DWORD GetFileAttributesA(LPCSTR fileName);
-// Looks up one name (no wildcards); cFileName is its last component as stored.
+// Looks up one name; cFileName is its last component as stored. A last component of "*"
+// lists the folder instead: the first of its entries comes back here, the others from
+// FindNextFileA, which fails with ERROR_NO_MORE_FILES after the last.
 HANDLE FindFirstFileA(LPCSTR fileName, WIN32_FIND_DATAA* findData);
+BOOL FindNextFileA(HANDLE findFile, WIN32_FIND_DATAA* findData);
 BOOL FindClose(HANDLE findFile);
 #endif

@@ -14,7 +14,7 @@
 #include "plugin/PluginOptions.h"
 #include "plugin/PluginReport.h"
 #include "tool/LineMatch.h"
-#include "tool/LogScan.h"
+#include "tool/LogHistory.h"
 #include "tool/QuillorySanityCheck.h"
 #include "windows/Files.h"
 
@@ -52,29 +52,6 @@ constexpr const char* kHelp =
     "from the bottom it stands and the deciding line; after \" | \" come the lines walked and\n"
     "the time taken.\n";
 
-// The walk and its verdict; throws Brix::Error as quillory's scan does.
-PluginVerdict Walk(const PluginOptions& options) {
-    if (!FileExists(options.file.c_str(), false))
-        throw Brix::Error("Unable to access file \"" + options.file + "\"", false, 0, 0);
-    PluginVerdict verdict;
-    LineSignal signal;
-    signal.connect([&](const std::string* line, long long) {
-        const std::string* error = FirstFoundIn(*line, options.errorStrings);
-        const std::string* found = error != nullptr ? error : FirstFoundIn(*line, options.okStrings);
-        if (found == nullptr)
-            return 0;
-        verdict.string = *found;
-        verdict.line = TextOfLine(*line);
-        return error != nullptr ? 1 : 2;
-    });
-    const StringSieve sieve(options.errorStrings, options.okStrings);
-    const auto start = std::chrono::steady_clock::now();
-    verdict.result = WalkLogFromBottom(options.file, sieve, signal, verdict.lines, verdict.empty);
-    verdict.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return verdict;
-}
-
 struct Report {
     PluginState state;
     std::string text;
@@ -84,12 +61,64 @@ Report Failure(const std::string& reason) {
     return {PluginState::Unknown, FailureReport(reason)};
 }
 
+Report Missing(const PluginOptions& options) {
+    const auto state = static_cast<PluginState>(options.missing);
+    if (state == PluginState::Unknown)
+        throw Brix::Error("Unable to access file \"" + options.file + "\"", false, 0, 0);
+    return {state, MissingReport(state, options.file)};
+}
+
+// The walk across the log's history and its report; throws Brix::Error as quillory's scan does.
+Report Walk(const PluginOptions& options) {
+    // With predecessors to go to, a missing log is answered from them.
+    if (options.rotated == 0 && !FileExists(options.file.c_str(), false))
+        return Missing(options);
+    HistoryRequest request;
+    request.log = options.file;
+    request.rotated = static_cast<std::size_t>(options.rotated);
+    request.earlierNames = options.earlierNames;
+    request.maxAge = options.maxAgeMinutes * 60LL;
+    if (request.maxAge > 0)
+        request.now = _time64(nullptr);
+    PluginVerdict verdict;
+    LineSignal signal;
+    signal.connect([&](const std::string* line, long long) {
+        const LineVerdict decided = DecideLine(*line, options.errorStrings, options.okStrings);
+        if (decided.result != 0) {
+            verdict.string = *decided.string;
+            verdict.line = TextOfLine(*line);
+        }
+        return decided.result;
+    });
+    const LineDecider decide = [&](const std::string& line) {
+        return DecideLine(line, options.errorStrings, options.okStrings).result;
+    };
+    const StringSieve sieve(options.errorStrings, options.okStrings);
+    HistoryObserver quiet;
+    const auto start = std::chrono::steady_clock::now();
+    const HistoryVerdict history = WalkHistoryFromBottom(request, sieve, decide, signal, quiet);
+    verdict.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (history.missing)
+        return Missing(options);
+    verdict.result = history.result;
+    verdict.lines = history.lines;
+    verdict.empty = history.empty;
+    verdict.file = history.file;
+    verdict.files = history.files;
+    verdict.stale = history.stale;
+    if (request.maxAge > 0) {
+        verdict.age = history.age;
+        verdict.maxAgeMinutes = options.maxAgeMinutes;
+    }
+    return {StateOf(verdict), VerdictReport(verdict, options.file, options.errorStrings,
+                                            options.okStrings, options.verbose)};
+}
+
 // The report of a check, never an exception.
 Report Check(const PluginOptions& options) {
     try {
-        const PluginVerdict verdict = Walk(options);
-        return {StateOf(verdict), VerdictReport(verdict, options.file, options.errorStrings,
-                                                options.okStrings, options.verbose)};
+        return Walk(options);
     } catch (const Brix::Error& error) {
         return Failure(error.GetText() + ".");
     } catch (const std::exception&) {
@@ -117,8 +146,11 @@ int RunPlugin() {
     PluginOptions options;
     try {
         options = ParsePluginOptions(__argc, __argv);
-        if (!options.help && !options.version)
+        if (!options.help && !options.version) {
+            if (options.rotated > 0)
+                options.earlierNames = EarlierNames(options.file);
             ExpandDateMacros(options.file);
+        }
     } catch (const Brix::Error& error) {
         return Print(Failure(error.GetText() + "; see check_quillory --help."));
     }

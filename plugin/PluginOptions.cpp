@@ -13,9 +13,12 @@ struct Option {
     bool takesValue;
 };
 
+// A letter of 0 marks an option that has a long name only.
 constexpr Option kOptions[] = {
-    {'f', "file", true},     {'e', "error", true},   {'o', "ok", true},      {'t', "timeout", true},
-    {'v', "verbose", false}, {'h', "help", false},   {'V', "version", false},
+    {'f', "file", true},     {'e', "error", true},    {'o', "ok", true},
+    {'t', "timeout", true},  {'r', "rotated", true},  {'a', "max-age", true},
+    {0, "missing", true},    {'v', "verbose", false}, {'h', "help", false},
+    {'V', "version", false},
 };
 
 [[noreturn]] void Refuse(const std::string& why) {
@@ -24,7 +27,7 @@ constexpr Option kOptions[] = {
 
 const Option* FindLetter(char letter) {
     for (const Option& option : kOptions)
-        if (option.letter == letter)
+        if (option.letter != 0 && option.letter == letter)
             return &option;
     return nullptr;
 }
@@ -45,7 +48,29 @@ unsigned Seconds(const std::string& text) {
     return static_cast<unsigned>(seconds);
 }
 
+long Count(const std::string& text, const char* what, long most) {
+    char* end = nullptr;
+    const long count = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || count < 1 || count > most)
+        Refuse(std::string("The ") + what + " must be a whole number from 1 to " +
+               std::to_string(most) + ", not \"" + text + "\"");
+    return count;
+}
+
+int MissingState(const std::string& text) {
+    const char* const names[] = {"ok", "warning", "critical", "unknown"};
+    for (int state = 0; state < 4; ++state)
+        if (text == names[state])
+            return state;
+    Refuse("The state for a missing log must be ok, warning, critical or unknown, not \"" + text +
+           "\"");
+}
+
 void Apply(PluginOptions& options, const Option& option, const std::string& value) {
+    if (option.letter == 0) {
+        options.missing = MissingState(value);
+        return;
+    }
     switch (option.letter) {
     case 'f':
         options.file = value;
@@ -58,6 +83,12 @@ void Apply(PluginOptions& options, const Option& option, const std::string& valu
         break;
     case 't':
         options.timeout = Seconds(value);
+        break;
+    case 'r':
+        options.rotated = Count(value, "number of rotated files", 1000);
+        break;
+    case 'a':
+        options.maxAgeMinutes = Count(value, "maximum age in minutes", 5256000);
         break;
     case 'v':
         options.verbose = true;

@@ -9,6 +9,11 @@ struct PluginOptions {
     std::vector<std::string> errorStrings;
     std::vector<std::string> okStrings;
     unsigned timeout = 10; // seconds
+    long rotated = 0;      // rotated predecessors that may be walked
+    long maxAgeMinutes = 0;
+    int missing = 3;       // the state for a log that does not exist: UNKNOWN
+    // Not from the command line: the log's names on earlier days, from its date macros.
+    std::vector<std::string> earlierNames;
     bool verbose = false;
     bool help = false;
     bool version = false;

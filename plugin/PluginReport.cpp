@@ -12,6 +12,8 @@ const char* StateName(PluginState state) {
     switch (state) {
     case PluginState::Ok:
         return "OK";
+    case PluginState::Warning:
+        return "WARNING";
     case PluginState::Critical:
         return "CRITICAL";
     default:
@@ -51,7 +53,7 @@ std::string Harmless(const std::string& text, std::size_t limit) {
 }
 
 PluginState StateOf(const PluginVerdict& verdict) {
-    return verdict.result == 1 ? PluginState::Critical : PluginState::Ok;
+    return verdict.result == 1 || verdict.stale ? PluginState::Critical : PluginState::Ok;
 }
 
 std::string VerdictReport(const PluginVerdict& verdict, const std::string& file,
@@ -59,18 +61,30 @@ std::string VerdictReport(const PluginVerdict& verdict, const std::string& file,
                           const std::vector<std::string>& okStrings, bool verbose) {
     std::string report = std::string("QUILLORY ") + StateName(StateOf(verdict)) + " - ";
     const std::string log = Harmless(file, kName);
-    if (verdict.empty)
-        report += log + " is empty";
+    const std::string decider = Harmless(verdict.file.empty() ? file : verdict.file, kName);
+    const std::string rotated =
+        verdict.files > 1 ? " and " + std::to_string(verdict.files - 1) + " rotated file(s)" : "";
+    if (verdict.stale)
+        report += decider + " was last written " + std::to_string(verdict.age) +
+                  " seconds ago, more than the " + std::to_string(verdict.maxAgeMinutes) +
+                  " minute(s) allowed";
+    else if (verdict.empty)
+        report += log + rotated + (verdict.files > 1 ? " are" : " is") + " empty";
     else if (verdict.result == 0)
-        report += "no error or ok string in " + Lines(verdict.lines) + " of " + log;
+        report += "no error or ok string in " + Lines(verdict.lines) + " of " + log + rotated;
     else
         report += std::string(verdict.result == 1 ? "error" : "ok") + " string " +
                   Quoted(verdict.string) + " found " + Lines(verdict.lines) +
-                  " from the bottom of " + log + ": [" + Harmless(verdict.line, kLineText) + "]";
-    char data[96];
-    std::snprintf(data, sizeof data, " | lines=%lld;;;0 time=%.6fs;;;0\n", verdict.lines,
+                  " from the bottom of " + decider + ": [" + Harmless(verdict.line, kLineText) +
+                  "]";
+    char data[128];
+    std::snprintf(data, sizeof data, " | lines=%lld;;;0 time=%.6fs;;;0", verdict.lines,
                   verdict.seconds);
     report += data;
+    if (verdict.age >= 0)
+        report += " age=" + std::to_string(verdict.age) + "s;;" +
+                  std::to_string(verdict.maxAgeMinutes * 60) + ";0";
+    report += "\n";
     if (verbose) {
         for (const auto* list : {&errorStrings, &okStrings}) {
             report += list == &errorStrings ? "error strings:" : "ok strings:";
@@ -82,6 +96,11 @@ std::string VerdictReport(const PluginVerdict& verdict, const std::string& file,
     if (report.size() > kOutput)
         report = report.substr(0, kOutput - 4) + "...\n";
     return report;
+}
+
+std::string MissingReport(PluginState state, const std::string& file) {
+    return std::string("QUILLORY ") + StateName(state) + " - " + Harmless(file, kName) +
+           " does not exist\n";
 }
 
 std::string FailureReport(const std::string& reason) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-enum class PluginState { Ok = 0, Critical = 2, Unknown = 3 };
+enum class PluginState { Ok = 0, Warning = 1, Critical = 2, Unknown = 3 };
 
 // What a walk of the log found.
 struct PluginVerdict {
@@ -15,6 +15,11 @@ struct PluginVerdict {
     std::string line;                      // the deciding line's text
     bool empty = false;                    // the log has no bytes
     double seconds = 0;                    // the time the walk took
+    std::string file;                      // the file that decided, else the log
+    std::size_t files = 1;                 // the files walked: the log and its predecessors
+    bool stale = false;                    // the log was last written too long ago:
+    long long age = -1;                    // this many seconds ago (-1: not asked)
+    long maxAgeMinutes = 0;                // more than this allows
 };
 
 // Text from the log or the command line made fit for that line: control bytes and '|' are
@@ -29,5 +34,8 @@ std::string VerdictReport(const PluginVerdict& verdict, const std::string& file,
 
 // The output for a check that could not be done, with the reason quillory gives.
 std::string FailureReport(const std::string& reason);
+
+// The output for a log that does not exist, in the state chosen for it.
+std::string MissingReport(PluginState state, const std::string& file);
 
 PluginState StateOf(const PluginVerdict& verdict);

@@ -1,26 +1,17 @@
 #include "tool/LineMatch.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
-
-namespace {
-
-// Where the text of a line starts. Zero bytes before its first other byte are no part
-// of it: a copytruncate rotation under a writer that does not append leaves a hole of
-// zeros before the next line, and a crash leaves zeros that the next line is glued to.
-// Read as a C string, such a line would be empty, and its error string never seen.
-const char* TextOf(const std::string& line) {
-    const std::size_t start = line.find_first_not_of('\0');
-    return line.c_str() + (start == std::string::npos ? line.size() : start);
-}
-
-} // namespace
+#include <string_view>
 
 // Only lines that the sieve found a string in come here, so a plain search is enough.
+// The whole line is searched: a crash can zero-fill the unfinished tail of a line and the
+// restarted program's line is glued on after the zeros, so text on either side of them
+// counts.
 const std::string* FirstFoundIn(const std::string& line, const std::vector<std::string>& strings) {
-    const char* text = TextOf(line);
+    const std::string_view bytes(line);
     for (const std::string& wanted : strings)
-        if (std::strstr(text, wanted.c_str()) != nullptr)
+        if (bytes.find(std::string_view(wanted.c_str())) != std::string_view::npos)
             return &wanted;
     return nullptr;
 }
@@ -29,25 +20,28 @@ bool ContainsAnyOf(const std::string& line, const std::vector<std::string>& stri
     return FirstFoundIn(line, strings) != nullptr;
 }
 
+LineVerdict DecideLine(const std::string& line, const std::vector<std::string>& errorStrings,
+                       const std::vector<std::string>& okStrings) {
+    // An error string decides even when an ok string is there too.
+    if (const std::string* error = FirstFoundIn(line, errorStrings))
+        return {1, error};
+    if (const std::string* ok = FirstFoundIn(line, okStrings))
+        return {2, ok};
+    return {};
+}
+
 std::string TextOfLine(const std::string& line) {
-    return TextOf(line);
+    std::string text = line;
+    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+    return text;
 }
 
 int MatchLine(const std::string* line, long long lineNumber,
               const std::vector<std::string>& errorStrings,
               const std::vector<std::string>& okStrings, bool verbose) {
-    // An error string decides even when an ok string is there too.
-    if (ContainsAnyOf(*line, errorStrings)) {
-        if (verbose)
-            std::printf("Matched an error string %lld line(s) from the bottom of the file: [%s]\n",
-                        lineNumber, TextOf(*line));
-        return 1;
-    }
-    if (ContainsAnyOf(*line, okStrings)) {
-        if (verbose)
-            std::printf("Matched an ok string %lld line(s) from the bottom of the file: [%s]\n",
-                        lineNumber, TextOf(*line));
-        return 2;
-    }
-    return 0;
+    const LineVerdict verdict = DecideLine(*line, errorStrings, okStrings);
+    if (verbose && verdict.result != 0)
+        std::printf("Matched an %s string %lld line(s) from the bottom of the file: [%s]\n",
+                    verdict.result == 1 ? "error" : "ok", lineNumber, TextOfLine(*line).c_str());
+    return verdict.result;
 }

@@ -18,9 +18,12 @@ TEST(MatchLine, ErrorStringsWinThenOkStrings) {
         {"fatal in lower case", 0},
         {"FATAL", 0},
         {"", 0},
-        {std::string("ok\0Fatal", 8), 0},
+        // Zero bytes are no part of a string, and hide none.
+        {std::string("ok\0Fatal", 8), 1},
         {std::string("\0\0Fatal", 7), 1},
-        {std::string("\0Started\0Fatal", 15), 2},
+        {std::string("\0Started\0Fatal", 15), 1},
+        {std::string("Started\0\0", 9), 2},
+        {std::string("Fa\0tal", 6), 0},
         {std::string("\0\0\0", 3), 0},
         {"Fata", 0},
     };
@@ -37,13 +40,13 @@ TEST(MatchLine, EmptyStringsMatchEveryLineEmptyListsNone) {
     EXPECT_EQ(MatchLine(&line, 1, {"nope"}, {""}, false), 2);
 }
 
-TEST(MatchLine, VerbosePrintsTheLineFromItsFirstOtherByteUpToTheNextZeroByte) {
+TEST(MatchLine, VerbosePrintsTheLineWithoutItsZeroBytes) {
     const std::string error = std::string("\0\0a Fatal\r\0tail", 15);
     const std::string ok = "Started";
     testing::internal::CaptureStdout();
     EXPECT_EQ(MatchLine(&error, 3000000000LL, kErrors, kOks, true), 1);
     EXPECT_EQ(MatchLine(&ok, 2, kErrors, kOks, true), 2);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Matched an error string 3000000000 line(s) from the bottom of the file: [a Fatal\r]\n"
+              "Matched an error string 3000000000 line(s) from the bottom of the file: [a Fatal\rtail]\n"
               "Matched an ok string 2 line(s) from the bottom of the file: [Started]\n");
 }

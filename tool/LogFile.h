@@ -23,6 +23,10 @@ class LogFile {
     // The size of the open file now; throws Brix::Error when it cannot be told.
     std::uint64_t Size() const;
 
+    // When the file was last written, in seconds since 1970 (UTC); throws Brix::Error when
+    // it cannot be told.
+    std::int64_t LastWriteTime() const;
+
     // Reads up to `wanted` bytes at `offset`: fewer only where the file now ends. Throws
     // Brix::Error with the system's reason when the read fails. Safe from two threads.
     std::size_t ReadAt(std::uint64_t offset, char* bytes, std::size_t wanted) const;

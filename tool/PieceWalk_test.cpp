@@ -199,8 +199,8 @@ TEST(PieceWalk, HandsOnOnlyLinesThatHoldAString) {
     const StringSieve sieve(errors, {});
     const Outcome outcome = WalkPieces(text, {0, text.size()}, errors, {}, &sieve);
     EXPECT_EQ(outcome.result, 1);
-    EXPECT_EQ(outcome.counter, 5);
-    const Lines expected = {{std::string("hid\0Error", 9), 3}, {"Error top", 5}};
+    EXPECT_EQ(outcome.counter, 3);
+    const Lines expected = {{std::string("hid\0Error", 9), 3}};
     EXPECT_EQ(outcome.handedOn, expected);
 }
 

@@ -21,10 +21,35 @@ const char* OptionValue(int& i, const char* missing) {
     return __argv[++i];
 }
 
+// A whole number from 1 to `most` after the option at i, which i moves to.
+long CountValue(int& i, const char* option, long most) {
+    const std::string value = OptionValue(i, (std::string("Missing number after ") + option).c_str());
+    long number = 0;
+    bool valid = !value.empty() && value.size() <= 9;
+    for (const char digit : value) {
+        valid = valid && digit >= '0' && digit <= '9';
+        number = number * 10 + (digit - '0');
+    }
+    if (!valid || number < 1 || number > most) {
+        ASSERT_FAILED("Invalid/unrecognized command line!");
+        throw Brix::Error(std::string("The number after ") + option +
+                              " must be a whole number from 1 to " + std::to_string(most) +
+                              ", not \"" + value + "\"",
+                          false, 0, 0);
+    }
+    return number;
+}
+
 } // namespace
 
 void ParseCommandLine(std::string& fileName, std::vector<std::string>& errorStrings,
                       std::vector<std::string>& okStrings, bool& verbose) {
+    HistoryOptions ignored;
+    ParseCommandLine(fileName, errorStrings, okStrings, verbose, ignored);
+}
+
+void ParseCommandLine(std::string& fileName, std::vector<std::string>& errorStrings,
+                      std::vector<std::string>& okStrings, bool& verbose, HistoryOptions& history) {
     if (__argc < 4)
         throw Brix::Error("Too few arguments", false, 0, 0);
     for (int i = 1; i < __argc; ++i) {
@@ -44,6 +69,12 @@ void ParseCommandLine(std::string& fileName, std::vector<std::string>& errorStri
         } else if (_stricmp(token, "-v") == 0) {
             verbose = true;
             continue;
+        } else if (_stricmp(token, "-rotated") == 0) {
+            history.rotated = CountValue(i, "-rotated", 1000);
+            continue;
+        } else if (_stricmp(token, "-maxage") == 0) {
+            history.maxAgeMinutes = CountValue(i, "-maxage", 5256000);
+            continue;
         } else {
             ASSERT_FAILED("Invalid/unrecognized command line!");
         }
@@ -60,10 +91,9 @@ void ParseCommandLine(std::string& fileName, std::vector<std::string>& errorStri
     }
 }
 
-void ExpandDateMacros(std::string& fileName, ClockReader readClock) {
-    if (fileName.find('$') == std::string::npos)
-        return;
-    const __time64_t now = readClock(nullptr);
+namespace {
+
+void ExpandDateMacrosAt(std::string& fileName, __time64_t now) {
     const struct tm* localTime = _localtime64(&now);
     if (localTime == nullptr) {
         ASSERT_FAILED("Strange dates!");
@@ -84,6 +114,40 @@ void ExpandDateMacros(std::string& fileName, ClockReader readClock) {
     ReplaceAll(fileName, "$YEAR2", number);
     std::snprintf(number, sizeof number, "%4lld", year);
     ReplaceAll(fileName, "$YEAR4", number);
+}
+
+} // namespace
+
+void ExpandDateMacros(std::string& fileName, ClockReader readClock) {
+    if (fileName.find('$') == std::string::npos)
+        return;
+    ExpandDateMacrosAt(fileName, readClock(nullptr));
+}
+
+std::vector<std::string> EarlierNames(const std::string& fileName, ClockReader readClock) {
+    // A month back: a log that is quiet on some days still finds its last day's file.
+    constexpr int days = 31;
+    std::vector<std::string> names;
+    if (fileName.find('$') == std::string::npos)
+        return names;
+    const __time64_t now = readClock(nullptr);
+    const struct tm* localTime = _localtime64(&now);
+    if (localTime == nullptr)
+        return names;
+    // From today's noon a whole number of days back is noon of that day, whatever daylight
+    // saving time did in between.
+    const __time64_t noon = now + (12 - localTime->tm_hour) * 3600LL - localTime->tm_min * 60LL -
+                            localTime->tm_sec;
+    for (int day = 1; day <= days; ++day) {
+        std::string name = fileName;
+        try {
+            ExpandDateMacrosAt(name, noon - day * 86400LL);
+        } catch (const Brix::Error&) {
+            break;
+        }
+        names.push_back(name);
+    }
+    return names;
 }
 
 std::string FormatBuildDate(const char* compilerDate) {
@@ -149,9 +213,10 @@ int RunCheck() {
     std::vector<std::string> errorStrings;
     std::vector<std::string> okStrings;
     bool verbose = false;
+    HistoryOptions history;
 
     try {
-        ParseCommandLine(fileName, errorStrings, okStrings, verbose);
+        ParseCommandLine(fileName, errorStrings, okStrings, verbose, history);
     } catch (const Brix::Error& error) {
         std::printf("%s.\n\n", error.GetText().c_str());
         PrintUsage();
@@ -162,6 +227,9 @@ int RunCheck() {
     if (verbose)
         EchoSearchStrings(errorStrings, okStrings);
 
+    HistoryRequest request;
+    if (history.rotated > 0)
+        request.earlierNames = EarlierNames(fileName);
     try {
         ExpandDateMacros(fileName);
     } catch (const Brix::Error& error) {
@@ -171,19 +239,35 @@ int RunCheck() {
     if (verbose)
         std::printf("Using file name \"%s\".\n", fileName.c_str());
 
-    if (!FileExists(fileName.c_str(), false)) {
-        PrintFailure(Brix::Error("Unable to access file \"" + fileName + "\"", false, 0, 0),
-                     verbose);
+    const Brix::Error missing("Unable to access file \"" + fileName + "\"", false, 0, 0);
+    // With predecessors to go to, a missing log is answered from them.
+    if (history.rotated == 0 && !FileExists(fileName.c_str(), false)) {
+        PrintFailure(missing, verbose);
         return -1;
     }
 
-    int result = 0;
+    request.log = fileName;
+    request.rotated = static_cast<std::size_t>(history.rotated);
+    request.maxAge = history.maxAgeMinutes * 60LL;
+    if (request.maxAge > 0)
+        request.now = _time64(nullptr);
+    HistoryVerdict verdict;
     try {
-        result = ScanLogFromBottom(fileName, errorStrings, okStrings, verbose);
+        verdict = ScanHistoryFromBottom(request, errorStrings, okStrings, verbose);
     } catch (const Brix::Error& error) {
         PrintFailure(error, verbose);
         return -1;
     }
+    if (verdict.missing) {
+        PrintFailure(missing, verbose);
+        return -1;
+    }
+    if (verdict.stale)
+        std::printf("File \"%s\" was last written %lld seconds ago, longer ago than the %ld "
+                    "minute(s) that -maxage allows.\n",
+                    verdict.file.c_str(), static_cast<long long>(verdict.age),
+                    history.maxAgeMinutes);
+    int result = verdict.result;
     if (result == 2)
         result = 0;
     if (verbose)

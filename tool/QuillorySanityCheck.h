@@ -9,14 +9,26 @@
 // The whole run: returns 0, 1 or -1 and prints every message itself.
 int RunCheck();
 
-// Fills the four values from the process's argument vector; throws Brix::Error
-// on a command line that cannot be used.
+// How far a verdict may look beyond the log as it stands; 0 leaves each look out.
+struct HistoryOptions {
+    long rotated = 0;       // -rotated N: the log's rotated predecessors that may be walked
+    long maxAgeMinutes = 0; // -maxage MINUTES: a log written longer ago than this has failed
+};
+
+// Fills the four values, and the history options, from the process's argument vector;
+// throws Brix::Error on a command line that cannot be used.
+void ParseCommandLine(std::string& fileName, std::vector<std::string>& errorStrings,
+                      std::vector<std::string>& okStrings, bool& verbose, HistoryOptions& history);
 void ParseCommandLine(std::string& fileName, std::vector<std::string>& errorStrings,
                       std::vector<std::string>& okStrings, bool& verbose);
 
 using ClockReader = __time64_t (*)(__time64_t*);
 // Replaces $DAY, $MONTH, $YEAR2 and $YEAR4 from one reading of the local date.
 void ExpandDateMacros(std::string& fileName, ClockReader readClock = _time64);
+
+// The names that a file name with date macros had on each of the 31 days before today,
+// yesterday's first; none for a name without them.
+std::vector<std::string> EarlierNames(const std::string& fileName, ClockReader readClock = _time64);
 
 // "Jan 14 2020" from the compiler's build date, which may pad the day ("Jan  4 2020").
 std::string FormatBuildDate(const char* compilerDate);

@@ -1,8 +1,12 @@
 #pragma once
-// File descriptors: a guard that closes one, and a read that does not stop short.
+// File descriptors: a guard that closes one, a read that does not stop short, and the
+// file times that the system keeps.
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
+
+#include "platform/FileSystem.h"
 
 namespace Platform {
 
@@ -20,6 +24,15 @@ class Descriptor {
   private:
     int fd;
 };
+
+// A moment of the file system as the Windows file time that names it.
+inline FILETIME FileTimeOf(const struct timespec& moment) {
+    // 100-nanosecond steps, counted from 1601 rather than 1970.
+    const std::uint64_t steps = static_cast<std::uint64_t>(moment.tv_sec) * 10000000U +
+                                static_cast<std::uint64_t>(moment.tv_nsec) / 100U +
+                                116444736000000000ULL;
+    return {static_cast<DWORD>(steps), static_cast<DWORD>(steps >> 32)};
+}
 
 // Reads up to `wanted` bytes at `offset`; fewer only at the end of the file or
 // on an error.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <initializer_list>
 #include <sys/stat.h>
 
 #include "platform/LastError.h"
@@ -86,6 +87,33 @@ BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size) {
     if (!StatusOf(file, size, status))
         return FALSE;
     size->QuadPart = S_ISREG(status.st_mode) ? static_cast<long long>(status.st_size) : 0;
+    return TRUE;
+}
+
+DWORD GetFileType(HANDLE file) {
+    Platform::FileObject* object = Platform::LookUpHandle<Platform::FileObject>(file);
+    struct stat status {};
+    if (object == nullptr || ::fstat(object->fd, &status) != 0) {
+        if (object != nullptr)
+            Platform::SetLastErrorFromErrno(errno);
+        return FILE_TYPE_UNKNOWN;
+    }
+    SetLastError(ERROR_SUCCESS);
+    if (S_ISREG(status.st_mode))
+        return FILE_TYPE_DISK;
+    if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))
+        return FILE_TYPE_PIPE;
+    return FILE_TYPE_CHAR;
+}
+
+BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite) {
+    struct stat status {};
+    if (!StatusOf(file, &status, status))
+        return FALSE;
+    const FILETIME written = Platform::FileTimeOf(status.st_mtim);
+    for (LPFILETIME wanted : {creation, lastAccess, lastWrite})
+        if (wanted != nullptr)
+            *wanted = written;
     return TRUE;
 }
 

@@ -22,6 +22,7 @@ const MessageEntry kMessages[] = {
     {ERROR_ACCESS_DENIED, "Access is denied.\r\n"},
     {ERROR_INVALID_HANDLE, "The handle is not valid.\r\n"},
     {ERROR_NOT_ENOUGH_MEMORY, "There is not enough memory to complete the operation.\r\n"},
+    {ERROR_NO_MORE_FILES, "There are no more files.\r\n"},
     {ERROR_WRITE_PROTECT, "The medium is write-protected.\r\n"},
     {ERROR_NOT_READY, "The device that holds the file is not ready.\r\n"},
     {ERROR_SEEK, "The device cannot be read at a chosen position.\r\n"},

@@ -61,14 +61,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "Processed 1 lines from the bottom of the file.\n",
                  1},
         ScanCase{std::string(8192, '\0'), "Processed 1 lines from the bottom of the file.\n", 0},
+        // Zeros inside a line hide no string: a crash zero-filled the unfinished tail of
+        // a line, and the restarted program's line was glued on after it.
         ScanCase{std::string("Fatal\nx\0Started\n", 16),
+                 "Matched an ok string 1 line(s) from the bottom of the file: [xStarted]\n"
+                 "Processed 1 lines from the bottom of the file.\n",
+                 0},
+        ScanCase{std::string("Started\nrequest ha\0\0\0\0Fatal out of memory\n", 42),
+                 "Matched an error string 1 line(s) from the bottom of the file: "
+                 "[request haFatal out of memory]\n"
+                 "Processed 1 lines from the bottom of the file.\n",
+                 1},
+        ScanCase{std::string("Fatal\nFa\0tal\n", 13),
                  "Matched an error string 2 line(s) from the bottom of the file: [Fatal]\n"
                  "Processed 2 lines from the bottom of the file.\n",
                  1},
-        ScanCase{std::string("Started\nnoise\0Fatal\n", 20),
-                 "Matched an ok string 2 line(s) from the bottom of the file: [Started]\n"
-                 "Processed 2 lines from the bottom of the file.\n",
-                 0},
         ScanCase{"\xEF\xBB\xBF" "Fatal\n",
                  "Matched an error string 1 line(s) from the bottom of the file: [\xEF\xBB\xBF" "Fatal]\n"
                  "Processed 1 lines from the bottom of the file.\n",

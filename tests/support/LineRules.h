@@ -10,11 +10,11 @@
 // - From the bottom, the first line that holds an error string decides 1; else
 //   the first that holds an ok string decides 2. An error string decides even
 //   when an ok string is in the same line.
-// - The text of a line starts at its first byte that is no zero: the zeros
-//   before it (a copytruncate hole, a crash's zeros) are no part of it. Text
-//   and strings are then read as strstr reads them, up to their first zero
-//   byte, so a zero byte after text hides the rest of the line, and an empty
-//   string is in every line.
+// - A string stands in a line where its bytes follow one another among the
+//   line's bytes; zero bytes (a copytruncate hole, a crash's zeros) are never
+//   part of one, so text on either side of them counts. Strings are read up to
+//   their first zero byte, and an empty string is in every line.
+// - A line is shown without its zero bytes.
 
 #include <cstddef>
 #include <cstring>
@@ -80,16 +80,18 @@ inline std::vector<std::string> LinesFromTop(const std::string& bytes) {
     return {lines.rbegin(), lines.rend()};
 }
 
-// The text of a line, as the matcher searches it and a verbose run prints it.
+// A line as a verbose run prints it.
 inline std::string TextOf(const std::string& line) {
-    const std::size_t start = line.find_first_not_of('\0');
-    return start == std::string::npos ? std::string() : std::string(line.c_str() + start);
+    std::string text;
+    for (const char c : line)
+        if (c != '\0')
+            text += c;
+    return text;
 }
 
 inline bool HoldsAnyOf(const std::string& line, const std::vector<std::string>& strings) {
-    const std::string text = TextOf(line);
     for (const std::string& wanted : strings)
-        if (std::strstr(text.c_str(), wanted.c_str()) != nullptr)
+        if (line.find(std::string(wanted.c_str())) != std::string::npos)
             return true;
     return false;
 }

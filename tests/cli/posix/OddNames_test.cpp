@@ -36,8 +36,8 @@ std::string LoopOfLinks(const std::string&) {
 std::string TooLong(const std::string&) {
     return "Unable to open the file: The file name is too long.\n\n";
 }
-std::string Nothing(const std::string&) {
-    return "";
+std::string Device(const std::string&) {
+    return "Unable to read the file: it is a device, not a log file.\n\n";
 }
 } // namespace
 
@@ -71,5 +71,6 @@ INSTANTIATE_TEST_SUITE_P(
                     return name;
                 },
                 TooLong, 255},
-        OddName{"/dev/null", [](const std::string&) { return std::string("/dev/null"); }, Nothing,
-                0}));
+        // A device reads as empty: taken as a log it would answer that all is well.
+        OddName{"/dev/null", [](const std::string&) { return std::string("/dev/null"); }, Device,
+                255}));

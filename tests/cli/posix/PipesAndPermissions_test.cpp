@@ -8,12 +8,18 @@
 
 #include "tests/cli/CliFixture.h"
 
-TEST_F(Cli, FifoIsAnEmptyLogAndNeverBlocks) {
+// A FIFO without a writer would block an open for reading: the check answers at once that it
+// is no log, in both programs.
+TEST_F(Cli, FifoIsNoLogAndNeverBlocks) {
     const std::string fifo = dir.Path() + "/fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const ProcessResult result = Run({fifo, "-e", "x"});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.out, "Unable to read the file: it is a pipe or a socket, not a log file.\n\n");
+    const ProcessResult plugin = Run({"-f", fifo, "-e", "x", "-t", "5"}, {}, QUILLORY_PLUGIN_BINARY);
+    EXPECT_EQ(plugin.status, 3);
+    EXPECT_EQ(plugin.out, "QUILLORY UNKNOWN - Unable to read the file: it is a pipe or a socket, "
+                          "not a log file.\n");
 }
 
 // Root reads every file, so as root the program runs as the unprivileged

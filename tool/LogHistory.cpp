@@ -1,0 +1,109 @@
+#include "tool/LogHistory.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "base/Error.h"
+#include "tool/LogFile.h"
+#include "tool/LogFileWalk.h"
+#include "tool/Predecessors.h"
+#include "windows/Files.h"
+
+namespace {
+
+// The file opened for its walk; null when a predecessor went away since it was listed, as
+// the oldest does when its rotator removes it.
+std::unique_ptr<LogFile> Open(const std::string& name, bool predecessor) {
+    try {
+        return std::make_unique<LogFile>(name);
+    } catch (const Brix::Error&) {
+        if (predecessor && !FileExists(name.c_str(), false))
+            return nullptr;
+        throw;
+    }
+}
+
+// The log itself is read as the bytes it holds, whatever its name; a predecessor by its name.
+int Walk(const LogFile& file, const std::string& name, bool predecessor, const StringSieve& sieve,
+         const LineDecider& decide, LineSignal& signal, long long& lines, bool& empty) {
+    if (!predecessor)
+        return WalkLogFromBottom(file, sieve, signal, lines, empty);
+    if (IsGzipName(name))
+        return WalkGzipLogFromBottom(file, sieve, decide, signal, lines, empty);
+    if (IsOtherCompressedName(name))
+        throw Brix::Error("Unable to read the file: of compressed files, only gzip ones can be read",
+                          false, 0, 0);
+    return WalkLogFromBottom(file, sieve, signal, lines, empty);
+}
+
+// A failure on a predecessor names it: the user named only the log.
+[[noreturn]] void RethrowFor(const std::string& name, const Brix::Error& error) {
+    throw Brix::Error("Rotated file \"" + name + "\": " + error.GetText(), false, 0, 0);
+}
+
+} // namespace
+
+HistoryVerdict WalkHistoryFromBottom(const HistoryRequest& request, const StringSieve& sieve,
+                                     const LineDecider& decide, LineSignal& signal,
+                                     HistoryObserver& observer) {
+    HistoryVerdict verdict;
+    verdict.file = request.log;
+    verdict.empty = true;
+    std::vector<std::string> files;
+    // Without predecessors, the log's own open tells what is wrong with it.
+    const bool logThere = request.rotated == 0 || FileExists(request.log.c_str(), false);
+    if (logThere)
+        files.push_back(request.log);
+    std::size_t listed = 0; // of `files`, those whose predecessors have been looked for
+    for (std::size_t i = 0;; ++i) {
+        if (i == files.size() && listed == 0 && request.rotated > 0) {
+            listed = files.size();
+            const std::vector<std::string> more =
+                FindPredecessors(request.log, request.earlierNames, request.rotated);
+            if (!logThere && !more.empty())
+                observer.Missing(request.log);
+            files.insert(files.end(), more.begin(), more.end());
+        }
+        if (i == files.size())
+            break;
+        const std::string& name = files[i];
+        const bool predecessor = !logThere || i > 0;
+        try {
+            const std::unique_ptr<LogFile> file = Open(name, predecessor);
+            if (!file)
+                continue;
+            if (verdict.files == 0 && request.maxAge > 0) {
+                verdict.age = std::max<std::int64_t>(0, request.now - file->LastWriteTime());
+                if (verdict.age > request.maxAge) {
+                    verdict.stale = true;
+                    verdict.result = 1;
+                    verdict.file = name;
+                    verdict.empty = false;
+                    return verdict;
+                }
+            }
+            if (predecessor)
+                observer.Walking(name);
+            long long lines = 0;
+            bool empty = false;
+            const int result = Walk(*file, name, predecessor, sieve, decide, signal, lines, empty);
+            observer.Walked(name, lines, empty);
+            if (verdict.files++ == 0)
+                verdict.file = name;
+            verdict.empty = verdict.empty && empty;
+            if (result != 0) {
+                verdict.result = result;
+                verdict.file = name;
+                verdict.lines = lines;
+                return verdict;
+            }
+            verdict.lines += lines;
+        } catch (const Brix::Error& error) {
+            if (!predecessor)
+                throw;
+            RethrowFor(name, error);
+        }
+    }
+    verdict.missing = verdict.files == 0 && !logThere;
+    return verdict;
+}
