@@ -2,30 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <random>
-#include <zlib.h>
 
 #include "base/Error.h"
+#include "tests/support/Gzip.h"
 #include "tests/support/LineRules.h"
 #include "tests/support/TempDir.h"
 #include "tool/LineMatch.h"
 
 namespace {
-
-// One gzip member holding `text`, as gzip and logrotate write it.
-std::string Gzip(const std::string& text, int level = 6) {
-    z_stream stream{};
-    EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY),
-              Z_OK);
-    std::string packed(deflateBound(&stream, text.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
-    stream.avail_out = static_cast<uInt>(packed.size());
-    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-    packed.resize(stream.total_out);
-    deflateEnd(&stream);
-    return packed;
-}
 
 struct Walked {
     int result = 0;

@@ -69,6 +69,36 @@ TEST_F(DateMacros, DateThatCannotBeFormedIsAFailure) {
     EXPECT_NE(capture.Text().find("[ Expression = \"Strange dates!\" ]"), std::string::npos);
 }
 
+// Just after midnight today's log may not exist yet: yesterday's name is where its
+// predecessor stands. Days are counted in local time, across a change of daylight saving time.
+TEST_F(DateMacros, EarlierNamesAreThoseOfThePreviousDays) {
+    const struct {
+        const char* zone;
+        __time64_t now;
+        std::vector<std::string> firstThree;
+    } cases[] = {
+        {"UTC", 1797206460 /* 2026-12-14 00:01 */,
+         {"app-20261213.log", "app-20261212.log", "app-20261211.log"}},
+        {"UTC", 1797206340 /* 2026-12-13 23:59 */,
+         {"app-20261212.log", "app-20261211.log", "app-20261210.log"}},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", 1774740600 /* 2026-03-29 00:30, before spring */,
+         {"app-20260328.log", "app-20260327.log", "app-20260326.log"}},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", 1792967400 /* 2026-10-25 23:30, after autumn */,
+         {"app-20261024.log", "app-20261023.log", "app-20261022.log"}},
+    };
+    for (const auto& c : cases) {
+        const ScopedTimeZone zone(c.zone);
+        FixedClock::now = c.now;
+        const std::vector<std::string> names = EarlierNames("app-$YEAR4$MONTH$DAY.log", FixedClock::Read);
+        ASSERT_EQ(names.size(), 31u) << c.zone << " " << c.now;
+        EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3), c.firstThree)
+            << c.zone << " " << c.now;
+    }
+    FixedClock::reads = 0;
+    EXPECT_TRUE(EarlierNames("/var/log/app.log", FixedClock::Read).empty());
+    EXPECT_EQ(FixedClock::reads, 0);
+}
+
 namespace {
 
 // Runs the parser on a made-up command line and returns the reports it made.

@@ -1,0 +1,299 @@
+// One verdict across the log's history: both programs walk the rotated predecessors of a log
+// that decides nothing, is empty or is missing, and call a log that nobody writes stale.
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <regex>
+
+#include "tests/cli/CliFixture.h"
+#include "tests/support/Gzip.h"
+
+namespace {
+
+struct File {
+    std::string name;
+    std::string bytes;
+    int minutesAgo; // its last write; negative: in the future
+};
+
+struct HistoryCase {
+    const char* what;
+    std::vector<File> files;
+    std::vector<std::string> arguments; // LOG stands for DIR/app.log
+    bool plugin;
+    int status;
+    std::string out; // DIR stands for the folder, N for a number of seconds
+};
+
+void PrintTo(const HistoryCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The times measured in a run, which no test can know to the second.
+std::string WithoutTimes(const std::string& out) {
+    std::string text = std::regex_replace(out, std::regex("time=[0-9.]+s"), "time=Ts");
+    text = std::regex_replace(text, std::regex("[0-9]+ seconds ago"), "N seconds ago");
+    return std::regex_replace(text, std::regex("age=[0-9]+s"), "age=Ns");
+}
+
+const std::string kFatal = "2026-12-13 09:00:00 FATAL Out of memory\n";
+const std::string kStarted = "2026-12-13 09:05:00 Service started\n";
+
+} // namespace
+
+class HistoryRun : public Cli, public ::testing::WithParamInterface<HistoryCase> {};
+
+TEST_P(HistoryRun, AnswersFromTheNewestFileThatDecides) {
+    const HistoryCase& c = GetParam();
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const File& file : c.files) {
+        const std::string path = Log(file.bytes, file.name);
+        std::filesystem::last_write_time(path, now - std::chrono::minutes(file.minutesAgo));
+    }
+    const std::string folder = dir.Name("");
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments)
+        arguments.push_back(Replaced(argument, "LOG", dir.Name("app.log")));
+    const ProcessResult result =
+        Run(arguments, {}, c.plugin ? QUILLORY_PLUGIN_BINARY : QUILLORY_BINARY);
+    EXPECT_EQ(WithoutTimes(result.out), Replaced(c.out, "DIR/", folder));
+    EXPECT_EQ(result.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quillory, HistoryRun,
+    ::testing::Values(
+        HistoryCase{"an empty log after a rotation: the FATAL line in .1",
+                    {{"app.log", "", 0}, {"app.log.1", kStarted + kFatal, 10}},
+                    {"LOG", "-e", "FATAL", "-ok", "Service started", "-rotated", "4", "-v"},
+                    false,
+                    1,
+                    VerboseRun("DIR/app.log",
+                               "File \"DIR/app.log\" is empty.\n\n"
+                               "Using rotated file \"DIR/app.log.1\".\n"
+                               "Matched an error string 1 line(s) from the bottom of the file: "
+                               "[2026-12-13 09:00:00 FATAL Out of memory]\n"
+                               "Processed 1 lines from the bottom of the file.\n",
+                               1, "FATAL", "Service started")},
+        HistoryCase{"a quiet log, a compressed and dated predecessor, the newest first",
+                    {{"app.log", "INFO a\nINFO b\n", 0},
+                     {"app.log-20261213.gz", Gzip("INFO\n" + kFatal + "INFO c\n"), 10},
+                     {"app.log-20261212.gz", Gzip(kStarted), 20}},
+                    {"LOG", "-e", "FATAL", "-ok", "Service started", "-ROTATED", "4", "-v"},
+                    false,
+                    1,
+                    VerboseRun("DIR/app.log",
+                               "Processed 2 lines from the bottom of the file.\n"
+                               "Using rotated file \"DIR/app.log-20261213.gz\".\n"
+                               "Matched an error string 2 line(s) from the bottom of the file: "
+                               "[2026-12-13 09:00:00 FATAL Out of memory]\n"
+                               "Processed 2 lines from the bottom of the file.\n",
+                               1, "FATAL", "Service started")},
+        HistoryCase{"the log decides: no predecessor is walked",
+                    {{"app.log", kStarted, 0}, {"app.log.1", kFatal, 10}},
+                    {"LOG", "-e", "FATAL", "-ok", "Service started", "-rotated", "4", "-v"},
+                    false,
+                    0,
+                    VerboseRun("DIR/app.log",
+                               "Matched an ok string 1 line(s) from the bottom of the file: "
+                               "[2026-12-13 09:05:00 Service started]\n"
+                               "Processed 1 lines from the bottom of the file.\n",
+                               0, "FATAL", "Service started")},
+        HistoryCase{"the log missing at create's instant",
+                    {{"app.log.1", kFatal, 1}, {"app.log.2.gz", Gzip(kStarted), 60}},
+                    {"LOG", "-e", "FATAL", "-rotated", "2"},
+                    false,
+                    1,
+                    ""},
+        HistoryCase{"the log missing without -rotated",
+                    {{"app.log.1", kFatal, 1}},
+                    {"LOG", "-e", "FATAL"},
+                    false,
+                    255,
+                    "Unable to access file \"DIR/app.log\".\n\n"},
+        HistoryCase{"the log and every predecessor missing",
+                    {{"other.log.1", kFatal, 1}},
+                    {"LOG", "-e", "FATAL", "-rotated", "3"},
+                    false,
+                    255,
+                    "Unable to access file \"DIR/app.log\".\n\n"},
+        HistoryCase{"no further back than asked",
+                    {{"app.log", "", 0}, {"app.log.1", "", 10}, {"app.log.2", kFatal, 20}},
+                    {"LOG", "-e", "FATAL", "-rotated", "1"},
+                    false,
+                    0,
+                    ""},
+        HistoryCase{"a cut gzip file is a failure, never a quiet 0",
+                    {{"app.log", "", 0},
+                     {"app.log.1.gz", Gzip(kStarted + kFatal).substr(0, 20), 10}},
+                    {"LOG", "-e", "FATAL", "-rotated", "4"},
+                    false,
+                    255,
+                    "Rotated file \"DIR/app.log.1.gz\": Unable to read the compressed file: it "
+                    "ends before its compressed data does.\n\n"},
+        HistoryCase{"a compression that cannot be read is a failure",
+                    {{"app.log", "", 0}, {"app.log.1.xz", "\xFD" "7zXZ", 10}},
+                    {"LOG", "-e", "FATAL", "-rotated", "4"},
+                    false,
+                    255,
+                    "Rotated file \"DIR/app.log.1.xz\": Unable to read the file: of compressed "
+                    "files, only gzip ones can be read.\n\n"},
+        HistoryCase{"a log nobody wrote for longer than -maxage allows",
+                    {{"app.log", kStarted, 10}},
+                    {"LOG", "-e", "FATAL", "-ok", "Service started", "-maxage", "5"},
+                    false,
+                    1,
+                    "File \"DIR/app.log\" was last written N seconds ago, longer ago than the 5 "
+                    "minute(s) that -maxage allows.\n"},
+        HistoryCase{"a log written within -maxage",
+                    {{"app.log", kStarted, 10}},
+                    {"LOG", "-e", "FATAL", "-ok", "Service started", "-maxage", "60"},
+                    false,
+                    0,
+                    ""},
+        HistoryCase{"a log written in the future is not stale",
+                    {{"app.log", kStarted, -120}},
+                    {"LOG", "-e", "FATAL", "-ok", "Service started", "-MaxAge", "5"},
+                    false,
+                    0,
+                    ""},
+        HistoryCase{"the age of a missing log is its newest predecessor's",
+                    {{"app.log.1", kStarted, 30}},
+                    {"LOG", "-e", "FATAL", "-rotated", "1", "-maxage", "20"},
+                    false,
+                    1,
+                    "File \"DIR/app.log.1\" was last written N seconds ago, longer ago than the "
+                    "20 minute(s) that -maxage allows.\n"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Plugin, HistoryRun,
+    ::testing::Values(
+        HistoryCase{"the first line names the predecessor that decided",
+                    {{"app.log", "", 0}, {"app.log.1.gz", Gzip(kStarted + kFatal), 10}},
+                    {"-f", "LOG", "-e", "FATAL", "-o", "Service started", "-r", "4"},
+                    true,
+                    2,
+                    "QUILLORY CRITICAL - error string \"FATAL\" found 1 line(s) from the bottom "
+                    "of DIR/app.log.1.gz: [2026-12-13 09:00:00 FATAL Out of memory] | "
+                    "lines=1;;;0 time=Ts;;;0\n"},
+        HistoryCase{"nothing decides in the log and its predecessors",
+                    {{"app.log", "a\nb\n", 0}, {"app.log.1", "c\n", 10}},
+                    {"-f", "LOG", "-e", "FATAL", "--rotated=4"},
+                    true,
+                    0,
+                    "QUILLORY OK - no error or ok string in 3 line(s) of DIR/app.log and 1 "
+                    "rotated file(s) | lines=3;;;0 time=Ts;;;0\n"},
+        HistoryCase{"a stale log",
+                    {{"app.log", kStarted, 10}},
+                    {"-f", "LOG", "-e", "FATAL", "-o", "Service started", "-a", "5"},
+                    true,
+                    2,
+                    "QUILLORY CRITICAL - DIR/app.log was last written N seconds ago, more than "
+                    "the 5 minute(s) allowed | lines=0;;;0 time=Ts;;;0 age=Ns;;300;0\n"},
+        HistoryCase{"a fresh log gives its age",
+                    {{"app.log", kStarted, 1}},
+                    {"-f", "LOG", "-e", "FATAL", "-o", "Service started", "--max-age=5"},
+                    true,
+                    0,
+                    "QUILLORY OK - ok string \"Service started\" found 1 line(s) from the bottom "
+                    "of DIR/app.log: [2026-12-13 09:05:00 Service started] | lines=1;;;0 "
+                    "time=Ts;;;0 age=Ns;;300;0\n"},
+        HistoryCase{"a missing log in the state asked for",
+                    {},
+                    {"-f", "LOG", "-e", "FATAL", "--missing", "ok"},
+                    true,
+                    0,
+                    "QUILLORY OK - DIR/app.log does not exist\n"},
+        HistoryCase{"a missing log without predecessors, with -r",
+                    {},
+                    {"-f", "LOG", "-e", "FATAL", "-r", "2", "--missing=warning"},
+                    true,
+                    1,
+                    "QUILLORY WARNING - DIR/app.log does not exist\n"},
+        HistoryCase{"a missing log answered from its predecessor",
+                    {{"app.log.1", kFatal, 1}},
+                    {"-f", "LOG", "-e", "FATAL", "-r", "2", "--missing=ok"},
+                    true,
+                    2,
+                    "QUILLORY CRITICAL - error string \"FATAL\" found 1 line(s) from the bottom "
+                    "of DIR/app.log.1: [2026-12-13 09:00:00 FATAL Out of memory] | lines=1;;;0 "
+                    "time=Ts;;;0\n"},
+        HistoryCase{"a state that is none",
+                    {},
+                    {"-f", "LOG", "-e", "FATAL", "--missing", "fine"},
+                    true,
+                    3,
+                    "QUILLORY UNKNOWN - The state for a missing log must be ok, warning, "
+                    "critical or unknown, not \"fine\"; see check_quillory --help.\n"},
+        HistoryCase{"a number of rotated files that is none",
+                    {},
+                    {"-f", "LOG", "-e", "FATAL", "-r", "0"},
+                    true,
+                    3,
+                    "QUILLORY UNKNOWN - The number of rotated files must be a whole number from "
+                    "1 to 1000, not \"0\"; see check_quillory --help.\n"}));
+
+// A value that is no number, 0, negative or missing is a command line that cannot be used.
+TEST_F(Cli, BadHistoryValuesShowTheUsageScreen) {
+    const std::string log = Log(kFatal);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string firstLine;
+    } cases[] = {
+        {{log, "-e", "FATAL", "-rotated", "0"},
+         "The number after -rotated must be a whole number from 1 to 1000, not \"0\"."},
+        {{log, "-e", "FATAL", "-rotated", "-2"},
+         "The number after -rotated must be a whole number from 1 to 1000, not \"-2\"."},
+        {{log, "-e", "FATAL", "-maxage", "five"},
+         "The number after -maxage must be a whole number from 1 to 5256000, not \"five\"."},
+        {{log, "-e", "FATAL", "-maxage"}, "Missing number after -maxage."},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult result = Run(c.arguments);
+        EXPECT_EQ(result.out.substr(0, result.out.find('\n')), c.firstLine);
+        EXPECT_NE(result.out.find("Usage:"), std::string::npos);
+        EXPECT_EQ(result.status, 255);
+    }
+}
+
+namespace {
+
+// The local date `days` before today, as $YEAR4$MONTH$DAY gives it.
+std::string LocalYmd(int days) {
+    std::time_t moment = std::time(nullptr);
+    std::tm local = *std::localtime(&moment);
+    moment += (12 - local.tm_hour) * 3600 - local.tm_min * 60 - local.tm_sec - days * 86400;
+    local = *std::localtime(&moment);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d", &local);
+    return text;
+}
+
+} // namespace
+
+// With $DAY in the name, today's log does not exist until its first line, and then may hold
+// nothing that decides: yesterday's log is its predecessor either way.
+TEST_F(Cli, AfterMidnightYesterdaysLogDecides) {
+    const std::string today = LocalYmd(0);
+    Log(kStarted + kFatal, "app-" + LocalYmd(1) + ".log");
+    Log(kStarted, "app-" + LocalYmd(3) + ".log");
+    const std::vector<std::string> arguments = {dir.Name("app-$YEAR4$MONTH$DAY.log"), "-e", "FATAL",
+                                                "-ok", "Service started", "-rotated", "2"};
+    const ProcessResult missing = Run(arguments);
+    Log("INFO quiet\n", "app-" + today + ".log");
+    const ProcessResult quiet = Run(arguments);
+    Log("INFO quiet\n" + kStarted, "app-" + today + ".log");
+    const ProcessResult started = Run(arguments);
+    if (LocalYmd(0) != today)
+        GTEST_SKIP() << "the date changed while the checks ran";
+    EXPECT_EQ(missing.status, 1) << missing.out;
+    EXPECT_EQ(quiet.status, 1) << quiet.out;
+    EXPECT_EQ(started.status, 0) << started.out;
+}
