@@ -1,5 +1,6 @@
 #include "tool/GzipLog.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 #include <zlib.h>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr std::size_t kPiece = std::size_t{1} << 20;   // uncompressed bytes walked at once
 constexpr std::size_t kInput = std::size_t{64} << 10;  // compressed bytes read at once
 constexpr std::size_t kOutput = std::size_t{256} << 10;
 
@@ -23,13 +23,30 @@ constexpr std::size_t kOutput = std::size_t{256} << 10;
 // piece is walked from its bottom as a file's piece is; the newest decision wins.
 class ForwardWalk {
   public:
-    ForwardWalk(const StringSieve& sieve, const LineDecider& decide)
-        : sieve(sieve), decide(decide) {}
+    ForwardWalk(const StringSieve& sieve, const LineDecider& decide, std::size_t pieceSize)
+        : sieve(sieve), decide(decide), pieceSize(pieceSize) {}
 
+    // Walks the whole lines that have arrived, in pieces of about pieceSize bytes: cut after
+    // the last line end within that size, or after the first beyond it in a longer line.
     void Add(const char* bytes, std::size_t size) {
         pending.append(bytes, size);
-        if (pending.size() >= kPiece)
-            WalkWholeLines();
+        if (pending.size() < pieceSize)
+            return;
+        Settle();
+        const std::size_t most = std::max(unit, pieceSize & ~(unit - 1));
+        std::size_t start = 0;
+        while (pending.size() - start >= pieceSize) {
+            const char* begin = pending.data() + start;
+            const char* lineEnd = FindLastLineEnd(begin, begin + most, unit);
+            if (lineEnd == nullptr)
+                lineEnd = FindFirstLineEnd(begin + most, pending.data() + pending.size(), unit);
+            if (lineEnd == nullptr)
+                break;
+            const auto piece = static_cast<std::size_t>(lineEnd - begin) + unit;
+            WalkPiece(begin, piece);
+            start += piece;
+        }
+        pending.erase(0, start);
     }
 
     // The verdict, once the whole text has been added.
@@ -55,16 +72,6 @@ class ForwardWalk {
         unit = pending.size() >= 2 && pending[0] == '\xFF' && pending[1] == '\xFE' ? 2 : 1;
         if (unit == 2)
             utf16 = sieve.ForUtf16Le();
-    }
-
-    void WalkWholeLines() {
-        Settle();
-        const char* lineEnd = FindLastLineEnd(pending.data(), pending.data() + pending.size(), unit);
-        if (lineEnd == nullptr)
-            return;
-        const auto size = static_cast<std::size_t>(lineEnd - pending.data()) + unit;
-        WalkPiece(pending.data(), size);
-        pending.erase(0, size);
     }
 
     void WalkPiece(const char* bytes, std::size_t size) {
@@ -95,6 +102,7 @@ class ForwardWalk {
 
     const StringSieve& sieve;
     const LineDecider& decide;
+    const std::size_t pieceSize;
     std::size_t unit = 0;
     std::unique_ptr<StringSieve> utf16;
     std::string pending; // the text after the last piece walked
@@ -125,9 +133,10 @@ class Inflater {
 
 } // namespace
 
-int WalkGzipLogFromBottom(const LogFile& log, const StringSieve& sieve, const LineDecider& decide,
-                          LineSignal& signal, long long& lineCounter, bool& empty) {
-    ForwardWalk walk(sieve, decide);
+int WalkGzipLogFromBottom(const BlockReader& read, const StringSieve& sieve,
+                          const LineDecider& decide, LineSignal& signal, long long& lineCounter,
+                          bool& empty, std::size_t pieceSize) {
+    ForwardWalk walk(sieve, decide, pieceSize);
     Inflater inflater;
     z_stream& stream = inflater.stream;
     std::vector<unsigned char> input(kInput);
@@ -137,7 +146,7 @@ int WalkGzipLogFromBottom(const LogFile& log, const StringSieve& sieve, const Li
     for (;;) {
         if (stream.avail_in == 0) {
             const std::size_t got =
-                log.ReadAt(offset, reinterpret_cast<char*>(input.data()), input.size());
+                read(offset, reinterpret_cast<char*>(input.data()), input.size());
             if (got == 0)
                 break;
             offset += got;

@@ -6,7 +6,7 @@
 #include "base/Error.h"
 #include "tests/support/Gzip.h"
 #include "tests/support/LineRules.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LineWalk.h"
 #include "tool/LineMatch.h"
 
 namespace {
@@ -20,8 +20,6 @@ struct Walked {
 
 Walked WalkGzip(const std::string& packed, const std::vector<std::string>& errors,
                 const std::vector<std::string>& oks) {
-    TempDir dir;
-    const LogFile log(dir.WriteFile("app.log.1.gz", packed));
     const StringSieve sieve(errors, oks);
     Walked walked;
     LineSignal signal;
@@ -32,7 +30,8 @@ Walked WalkGzip(const std::string& packed, const std::vector<std::string>& error
     const LineDecider decide = [&](const std::string& line) {
         return DecideLine(line, errors, oks).result;
     };
-    walked.result = WalkGzipLogFromBottom(log, sieve, decide, signal, walked.lines, walked.empty);
+    walked.result = WalkGzipLogFromBottom(MemoryReader(packed.data(), packed.size()), sieve, decide,
+                                          signal, walked.lines, walked.empty);
     return walked;
 }
 
