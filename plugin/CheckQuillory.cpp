@@ -26,7 +26,8 @@ constexpr const char* kHelp =
     "nothing matches, UNKNOWN when the check itself fails or takes too long.\n"
     "\n"
     "Usage:\n"
-    "  check_quillory -f LOG -e STRING [-e STRING]... [-o STRING]... [-t SECONDS] [-v]\n"
+    "  check_quillory -f LOG -e STRING [-e STRING]... [-o STRING]... [-r COUNT]\n"
+    "                 [-a MINUTES] [--missing STATE] [-t SECONDS] [-v]\n"
     "  check_quillory -h | -V\n"
     "\n"
     "Options:\n"
@@ -41,6 +42,17 @@ constexpr const char* kHelp =
     "    A string whose presence in a line means that the program failed; one or more.\n"
     " -o, --ok=STRING\n"
     "    A string whose presence in a line means that the program was well from there on.\n"
+    " -r, --rotated=COUNT\n"
+    "    When the log holds no line with a search string, is empty or does not exist,\n"
+    "    walk up to COUNT (1 to 1000) of its rotated files (LOG.1, LOG.2.gz, LOG-20261213,\n"
+    "    the names of earlier days), newest first, until one decides. Of compressed ones\n"
+    "    only .gz files can be read.\n"
+    " -a, --max-age=MINUTES\n"
+    "    CRITICAL when the log (or, when it is missing, its newest rotated file) was last\n"
+    "    written more than MINUTES (1 to 5256000) ago, whatever its lines say.\n"
+    " --missing=STATE\n"
+    "    The state for a log that does not exist and has no rotated file: ok, warning,\n"
+    "    critical or unknown (default unknown).\n"
     " -t, --timeout=SECONDS\n"
     "    UNKNOWN when no verdict is reached in this time, even while a read hangs\n"
     "    (default 10).\n"
@@ -49,8 +61,8 @@ constexpr const char* kHelp =
     "\n"
     "Search strings are case-sensitive and the next argument is taken as one, even when it\n"
     "begins with -. The output's first line gives the state, the deciding string, how far\n"
-    "from the bottom it stands and the deciding line; after \" | \" come the lines walked and\n"
-    "the time taken.\n";
+    "from the bottom it stands, the file it stands in and the deciding line; after \" | \"\n"
+    "come the lines walked, the time taken and, with -a, the log's age.\n";
 
 struct Report {
     PluginState state;
