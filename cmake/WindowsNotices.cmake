@@ -1,10 +1,12 @@
 # What the licences of the libraries linked into quillory.exe ask of the ZIP: their copyright
-# notices and licence texts, taken from the Debian packages they were built from; the source of
-# libsigc++ as it was built; and the program's own objects with the way to link them again
-# against a changed libsigc++, which the LGPL gives every user the right to do.
+# notices and licence texts, taken from the Debian packages they were built from (zlib's licence
+# text is part of its copyright file); the source of libsigc++ as it was built; and the program's
+# own objects with the way to link them again against a changed libsigc++, which the LGPL gives
+# every user the right to do.
 set(QUILLORY_SIGC_SOURCE "" CACHE PATH "The libsigc++ source the program is built from (scripts/windows keeps it)")
 set(QUILLORY_NOTICES
   /usr/share/doc/libsigc++-2.0-dev/copyright
+  /usr/share/doc/libz-mingw-w64-dev/copyright
   /usr/share/doc/mingw-w64-x86-64-dev/copyright
   /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright
   /usr/share/common-licenses/LGPL-2.1
@@ -20,6 +22,7 @@ configure_file(packaging/windows/THIRD-PARTY.txt.in ${PROJECT_BINARY_DIR}/THIRD-
 install(FILES ${PROJECT_BINARY_DIR}/THIRD-PARTY.txt DESTINATION .)
 install(FILES /usr/share/doc/libsigc++-2.0-dev/copyright DESTINATION third-party/libsigc++)
 install(DIRECTORY ${QUILLORY_SIGC_SOURCE}/ DESTINATION third-party/libsigc++/source)
+install(FILES /usr/share/doc/libz-mingw-w64-dev/copyright DESTINATION third-party/zlib)
 install(FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright DESTINATION third-party/mingw-w64)
 install(FILES /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright DESTINATION third-party/gcc)
 install(FILES /usr/share/common-licenses/LGPL-2.1 /usr/share/common-licenses/LGPL-3

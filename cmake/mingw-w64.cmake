@@ -11,6 +11,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# libz-mingw-w64-dev has both libz.a and the import library of zlib1.dll, which FindZLIB
+# would take first: the program is to need no DLL of its own.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 # Without WINEDEBUG=-all a cold start writes Wine's fixme notes to stderr.
 set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all wine)

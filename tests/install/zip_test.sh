@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The Windows ZIP holds the program, its documents, the notices of the libraries linked into it
-# and nothing else; and the program linked again as THIRD-PARTY.txt says, from the libsigc++
-# source and the objects that the ZIP carries, runs and shows its version.
+# and nothing else; its programs load none but the system's own DLLs; and the program linked
+# again as THIRD-PARTY.txt says, from the libsigc++ source and the objects that the ZIP carries,
+# runs and shows its version.
 set -euo pipefail
 build=$1
 log=$2
 version=$3
 cpack=${CPACK:-cpack}
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-need unzip wine x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-ar
+need unzip wine x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-ar x86_64-w64-mingw32-objdump
 
 (cd "$build" && "$cpack" -G ZIP -B "$work/package") >"$work/cpack.out" 2>&1 ||
   fail "cpack -G ZIP: $(cat "$work/cpack.out")"
@@ -43,7 +44,8 @@ $top/third-party/libsigc++/source/sigc++/trackable.cc
 $top/third-party/licenses/GPL-3
 $top/third-party/licenses/LGPL-2.1
 $top/third-party/licenses/LGPL-3
-$top/third-party/mingw-w64/copyright"
+$top/third-party/mingw-w64/copyright
+$top/third-party/zlib/copyright"
 [ "$files" = "$expected_files" ] || fail "the ZIP holds: $files"
 for header in sigc++config.h sigc++/sigc++.h sigc++/signal.h; do
   grep -qxF "$headers/$header" "$work/list" || fail "the ZIP lacks the libsigc++ header $header"
@@ -53,7 +55,24 @@ unzip -q "$zip" -d "$work/unpacked"
 root=$work/unpacked/$top
 notes=$root/THIRD-PARTY.txt
 if grep -q '@' "$notes"; then fail "THIRD-PARTY.txt has an unfilled field: $(grep '@' "$notes")"; fi
-grep -q "^libsigc++ [0-9]" "$notes" || fail "THIRD-PARTY.txt names no libsigc++ version"
+for library in libsigc++ zlib; do
+  grep -q "^$library [0-9]" "$notes" || fail "THIRD-PARTY.txt names no $library version"
+done
+grep -q "^License: Zlib" "$root/third-party/zlib/copyright" || fail "the ZIP lacks zlib's license text"
+
+# A library linked as a DLL of its own (zlib1.dll, libstdc++-6.dll, libwinpthread-1.dll) would
+# be missing on the machine the ZIP is unpacked on: the programs may load only DLLs that every
+# Windows has.
+system_dlls="advapi32.dll kernel32.dll msvcrt.dll user32.dll version.dll"
+for program in quillory check_quillory; do
+  x86_64-w64-mingw32-objdump -p "$root/$program.exe" >"$work/headers" ||
+    fail "objdump cannot read $program.exe"
+  dlls=$(sed -n 's/^\tDLL Name: //p' "$work/headers" | tr '[:upper:]' '[:lower:]')
+  [ -n "$dlls" ] || fail "$program.exe imports no DLL at all: objdump's output has changed"
+  for dll in $dlls; do
+    [[ " $system_dlls " == *" $dll "* ]] || fail "$program.exe loads $dll, which is no system DLL"
+  done
+done
 # The commands of the note are its indented lines.
 sed -n 's/^    //p' "$notes" >"$work/relink.sh"
 [ -s "$work/relink.sh" ] || fail "THIRD-PARTY.txt says no commands"
