@@ -118,6 +118,7 @@ Report Walk(const PluginOptions& options) {
     verdict.empty = history.empty;
     verdict.file = history.file;
     verdict.files = history.files;
+    verdict.logMissing = history.logMissing;
     verdict.stale = history.stale;
     if (request.maxAge > 0) {
         verdict.age = history.age;

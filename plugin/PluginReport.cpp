@@ -63,13 +63,17 @@ std::string VerdictReport(const PluginVerdict& verdict, const std::string& file,
     const std::string log = Harmless(file, kName);
     const std::string decider = Harmless(verdict.file.empty() ? file : verdict.file, kName);
     const std::string rotated =
-        verdict.files > 1 ? " and " + std::to_string(verdict.files - 1) + " rotated file(s)" : "";
+        verdict.logMissing
+            ? "'s " + std::to_string(verdict.files) + " rotated file(s) (" + log + " does not exist)"
+        : verdict.files > 1 ? " and " + std::to_string(verdict.files - 1) + " rotated file(s)"
+                            : "";
     if (verdict.stale)
         report += decider + " was last written " + std::to_string(verdict.age) +
                   " seconds ago, more than the " + std::to_string(verdict.maxAgeMinutes) +
                   " minute(s) allowed";
     else if (verdict.empty)
-        report += log + rotated + (verdict.files > 1 ? " are" : " is") + " empty";
+        report += log + rotated + (verdict.files > 1 || verdict.logMissing ? " are" : " is") +
+                  " empty";
     else if (verdict.result == 0)
         report += "no error or ok string in " + Lines(verdict.lines) + " of " + log + rotated;
     else

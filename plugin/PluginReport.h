@@ -17,6 +17,7 @@ struct PluginVerdict {
     double seconds = 0;                    // the time the walk took
     std::string file;                      // the file that decided, else the log
     std::size_t files = 1;                 // the files walked: the log and its predecessors
+    bool logMissing = false;               // only predecessors were walked
     bool stale = false;                    // the log was last written too long ago:
     long long age = -1;                    // this many seconds ago (-1: not asked)
     long maxAgeMinutes = 0;                // more than this allows

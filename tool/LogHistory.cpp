@@ -56,12 +56,13 @@ HistoryVerdict WalkHistoryFromBottom(const HistoryRequest& request, const String
     std::vector<std::string> files;
     // Without predecessors, the log's own open tells what is wrong with it.
     const bool logThere = request.rotated == 0 || FileExists(request.log.c_str(), false);
+    verdict.logMissing = !logThere;
     if (logThere)
         files.push_back(request.log);
-    std::size_t listed = 0; // of `files`, those whose predecessors have been looked for
+    bool listed = false; // the predecessors have been looked for
     for (std::size_t i = 0;; ++i) {
-        if (i == files.size() && listed == 0 && request.rotated > 0) {
-            listed = files.size();
+        if (i == files.size() && !listed && request.rotated > 0) {
+            listed = true;
             const std::vector<std::string> more =
                 FindPredecessors(request.log, request.earlierNames, request.rotated);
             if (!logThere && !more.empty())

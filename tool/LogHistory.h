@@ -26,6 +26,7 @@ struct HistoryVerdict {
     std::size_t files = 0; // the files walked
     bool empty = false;    // every file walked was empty
     bool missing = false;  // neither the log nor a predecessor exists: nothing was walked
+    bool logMissing = false; // the log does not exist; its predecessors were walked
     bool stale = false;    // the newest file was last written longer than maxAge ago
     std::int64_t age = 0;  // seconds since the newest file's last write, with maxAge
 };

@@ -26,9 +26,9 @@ long CountValue(int& i, const char* option, long most) {
     const std::string value = OptionValue(i, (std::string("Missing number after ") + option).c_str());
     long number = 0;
     bool valid = !value.empty() && value.size() <= 9;
-    for (const char digit : value) {
-        valid = valid && digit >= '0' && digit <= '9';
-        number = number * 10 + (digit - '0');
+    for (std::size_t i = 0; valid && i < value.size(); ++i) {
+        valid = value[i] >= '0' && value[i] <= '9';
+        number = number * 10 + (value[i] - '0');
     }
     if (!valid || number < 1 || number > most) {
         ASSERT_FAILED("Invalid/unrecognized command line!");

@@ -190,6 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     "QUILLORY OK - no error or ok string in 3 line(s) of DIR/app.log and 1 "
                     "rotated file(s) | lines=3;;;0 time=Ts;;;0\n"},
+        HistoryCase{"a missing log whose predecessors decide nothing, each walked once",
+                    {{"app.log.1", "a\n", 10}, {"app.log.2", "b\nc\n", 20}},
+                    {"-f", "LOG", "-e", "FATAL", "-r", "4"},
+                    true,
+                    0,
+                    "QUILLORY OK - no error or ok string in 3 line(s) of DIR/app.log's 2 rotated "
+                    "file(s) (DIR/app.log does not exist) | lines=3;;;0 time=Ts;;;0\n"},
         HistoryCase{"a stale log",
                     {{"app.log", kStarted, 10}},
                     {"-f", "LOG", "-e", "FATAL", "-o", "Service started", "-a", "5"},

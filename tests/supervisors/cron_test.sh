@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The documented crontab line, run as cron runs it (/bin/sh, nothing in the environment but cron's
-# PATH), just after midnight on 26 May 2026: it restarts the service on status 1 only, reports
-# every other status (255, and 127 when quillory is not where the line says) on its output and
-# through logger, and a second run while the first still restarts does nothing.
+# PATH), just after midnight on 26 May 2026, when yesterday's file answers until today's exists:
+# it restarts the service on status 1 only, reports every other status (255, and 127 when
+# quillory is not where the line says) on its output and through logger, and a second run while
+# the first still restarts does nothing.
 source "$(dirname "$0")/lib.sh"
 faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 [ -f "$faketime" ] || { echo "libfaketime is not installed"; exit 77; }
@@ -49,12 +50,14 @@ cases=(
   "start-up line last|:|$today|FATAL [main] pool stopped\nINFO  [main] Service started|||"
   "error last|:|$today|$fatal|restart orders.service||"
   "restart refused|refuse_restarts|$today|$fatal|||-p daemon.err -t quillory-orders restart of orders.service failed"
-  "only yesterday's file|:|orders-20260525.log|INFO  [main] Service started||status 255: Unable to access file \"$sandbox/$today\".|-p daemon.err -t quillory-orders status 255: Unable to access file \"$sandbox/$today\"."
+  "only yesterday's file, error last|:|orders-20260525.log|$fatal|restart orders.service||"
+  "only yesterday's file, start-up line last|:|orders-20260525.log|FATAL [main] pool stopped\nINFO  [main] Service started|||"
+  "no file of any day|:|orders.log|$fatal||status 255: Unable to access file \"$sandbox/$today\".|-p daemon.err -t quillory-orders status 255: Unable to access file \"$sandbox/$today\"."
   "quillory not found|hide_quillory|$today|$fatal||status 127: /bin/sh: 1: $sandbox/bin/quillory: not found|-p daemon.err -t quillory-orders status 127: /bin/sh: 1: $sandbox/bin/quillory: not found"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r name prepare file lines expected_calls expected_output expected_logged <<<"$case"
-  rm -f "$sandbox"/orders-*.log "$calls" "$logged"
+  rm -f "$sandbox"/orders-*.log "$sandbox"/orders.log "$calls" "$logged"
   printf '%b\n' "$lines" >"$sandbox/$file"
   $prepare
   output=$(run_line) || fail "$name: the line failed"

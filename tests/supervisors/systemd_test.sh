@@ -103,10 +103,10 @@ shell_hands() {
 
 exec_start_argv quillory-orders.service
 shell_hands quillory
-expect_argv "quillory-orders.service" /var/log/orders/orders.log -e FATAL -e "Out of memory" -ok "Service started"
+expect_argv "quillory-orders.service" /var/log/orders/orders.log -e FATAL -e "Out of memory" -ok "Service started" -rotated 4
 exec_start_argv quillory-orders-daily.service
 shell_hands quillory
-expect_argv "quillory-orders-daily.service" '/var/log/orders/orders-$YEAR4$MONTH$DAY.log' -e FATAL -e "Out of memory" -ok "Service started"
+expect_argv "quillory-orders-daily.service" '/var/log/orders/orders-$YEAR4$MONTH$DAY.log' -e FATAL -e "Out of memory" -ok "Service started" -rotated 4
 exec_start_argv single-quotes.service
 shell_hands quillory
 expect_argv "single-quotes.service" /var/log/orders/orders-.log -e FATAL -ok "Service started"
@@ -149,14 +149,16 @@ cases=(
   "restart refused|fixed|$sandbox/refusing:$path|orders.log|INFO  [main] Service started\nFATAL [main] pool stopped|1|restart orders.service"
   "quillory not on PATH|fixed|$sandbox/no-quillory|orders.log|INFO  [main] Service started\nFATAL [main] pool stopped|127|"
   "daily, error last|daily|$path|$today|INFO  [main] Service started\nFATAL [main] pool stopped|0|restart orders.service"
-  "daily, after midnight|daily|$path|$yesterday|INFO  [main] Service started\nFATAL [main] pool stopped|255|"
+  "daily, after midnight|daily|$path|$yesterday|INFO  [main] Service started\nFATAL [main] pool stopped|0|restart orders.service"
+  "rotated, error last|fixed|$path|orders.log.1|INFO  [main] Service started\nFATAL [main] pool stopped|0|restart orders.service"
+  "no file of any day|daily|$path|orders.log|INFO  [main] Service started\nFATAL [main] pool stopped|255|"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r name which run_path log lines expected_status expected_calls <<<"$case"
   command=${!which}
   for attempt in 1 2; do
     day=$(date +%Y%m%d)
-    rm -f "$sandbox"/orders*.log "$calls"
+    rm -f "$sandbox"/orders*.log "$sandbox"/orders*.log.* "$calls"
     file=$(eval "echo $log")
     [ -z "$lines" ] || printf '%b\n' "$lines" >"$sandbox/$file"
     status=0
