@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "platform/ProcessorFeatures.h"
 #include "tool/SieveScans.h"
 
 namespace {
@@ -38,11 +37,11 @@ struct Utf16Units {
 
 constexpr char kLineEnd[2] = {'\n', '\0'};
 
-// The number of the highest set bit of a mask that is not 0.
-inline unsigned HighestBit(unsigned mask) {
-    unsigned long index = 0;
-    _BitScanReverse(&index, mask);
-    return static_cast<unsigned>(index);
+// The number of the highest set bit of a mask that is not 0. The builtin, not a shared inline
+// function: each including file compiles it with its own vector options, and a copy that the
+// linker chose from the AVX2 unit must never run on the SSE2 path.
+unsigned HighestBit(unsigned mask) {
+    return 31U - static_cast<unsigned>(__builtin_clz(mask));
 }
 
 // Whether one of the strings stands wholly in text[at, limit).

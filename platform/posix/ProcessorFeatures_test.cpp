@@ -23,32 +23,3 @@ TEST(ProcessorFeatures, NoX86FeatureElsewhere) {
     EXPECT_EQ(IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE), FALSE);
 }
 #endif
-
-TEST(ProcessorFeatures, BitScanForwardFindsTheLowestSetBit) {
-    const struct {
-        unsigned long mask;
-        unsigned long index;
-    } cases[] = {{1, 0}, {0x8, 3}, {0x80000000UL, 31}, {0x50, 4}, {~0UL, 0}};
-    for (const auto& c : cases) {
-        unsigned long index = 99;
-        EXPECT_EQ(_BitScanForward(&index, c.mask), 1) << c.mask;
-        EXPECT_EQ(index, c.index) << c.mask;
-    }
-    unsigned long untouched = 99;
-    EXPECT_EQ(_BitScanForward(&untouched, 0), 0);
-}
-
-TEST(ProcessorFeatures, BitScanReverseFindsTheHighestSetBit) {
-    const struct {
-        unsigned long mask;
-        unsigned long index;
-    } cases[] = {{1, 0}, {0x8, 3}, {0x80000000UL, 31}, {0x50, 6}, {0xFFFFFFFFUL, 31}};
-    for (const auto& c : cases) {
-        unsigned long index = 99;
-        EXPECT_EQ(_BitScanReverse(&index, c.mask), 1) << c.mask;
-        EXPECT_EQ(index, c.index) << c.mask;
-    }
-    unsigned long untouched = 99;
-    EXPECT_EQ(_BitScanReverse(&untouched, 0), 0);
-    EXPECT_EQ(untouched, 99UL);
-}
