@@ -1,12 +1,15 @@
 // A program that writes a log as services do, for the rotation tests. It takes its
 // orders on standard input, one a line, and answers each with "ok" once it is done:
-//   write N   writes N lines
-//   run       writes lines until the next order comes
-//   quit      ends
-// The lines are request lines, now and then "Service started" or "FATAL Out of memory",
-// each written with one write(2). How the log is opened is the first argument:
-//   append    O_APPEND, as a well-behaved writer does
-//   offset    no O_APPEND: after a copytruncate the writer goes on at its old offset
+//   write N     writes N lines
+//   line TEXT   writes one line that says TEXT
+//   run         writes lines until the next order comes
+//   quit        ends
+// The lines of write and run are request lines, now and then "Service started" or
+// "FATAL Out of memory", each written with one write(2). How the log is opened is the first
+// argument:
+//   append    O_APPEND, as a well-behaved writer does (>>), keeping what the log holds
+//   offset    no O_APPEND and cut to nothing first (>): after a copytruncate the writer goes on
+//             at its old offset
 //   reopen    O_APPEND, and the log is opened again after SIGHUP, as after a create rotation
 
 #include <cerrno>
@@ -43,19 +46,23 @@ class Writer {
   public:
     Writer(const char* name, const std::string& mode)
         : name(name), append(mode != "offset"), reopens(mode == "reopen"),
-          fd(OpenLog(name, append, true)) {}
+          fd(OpenLog(name, append, !append)) {}
 
     void WriteLine() {
+        const unsigned pick = random() % 40;
+        const char* message = pick == 0 ? "FATAL Out of memory" : pick == 1 ? "Service started" : "request served";
+        WriteLine(message, pick % 8);
+    }
+
+    void WriteLine(const char* message, unsigned worker) {
         if (reopens && reopen != 0) {
             reopen = 0;
             ::close(fd);
             fd = OpenLog(name, true, false);
         }
-        const unsigned pick = random() % 40;
-        const char* message = pick == 0 ? "FATAL Out of memory" : pick == 1 ? "Service started" : "request served";
-        char line[128];
+        char line[256];
         const int length = std::snprintf(line, sizeof line, "2026-12-13 09:00:%02u.%03u worker %u %s\n",
-                                         count / 1000 % 60, count % 1000, pick % 8, message);
+                                         count / 1000 % 60, count % 1000, worker, message);
         ++count;
         for (;;) {
             if (::write(fd, line, static_cast<std::size_t>(length)) == length)
@@ -93,11 +100,14 @@ int main(int argc, char** argv) {
     hangUp.sa_flags = SA_RESTART; // an order being read is read on
     ::sigaction(SIGHUP, &hangUp, nullptr);
     Writer writer(argv[2], argv[1]);
-    char order[64];
+    char order[200];
     while (std::fgets(order, sizeof order, stdin) != nullptr) {
         if (std::strncmp(order, "write ", 6) == 0) {
             for (long n = std::atol(order + 6); n > 0; --n)
                 writer.WriteLine();
+        } else if (std::strncmp(order, "line ", 5) == 0) {
+            order[std::strcspn(order, "\n")] = '\0';
+            writer.WriteLine(order + 5, 0);
         } else if (std::strcmp(order, "run\n") == 0) {
             std::printf("ok\n");
             std::fflush(stdout);
