@@ -90,7 +90,9 @@ TEST(Predecessors, EarlierNamesThatExistAndAMissingLog) {
     TempDir dir;
     const std::string log = dir.Name("app-20261214.log"); // not written yet today
     const std::string yesterday = Make(dir, "app-20261213.log", 60);
-    const std::string rotated = Make(dir, "app-20261214.log.1", 30);
+    Make(dir, "app-20261214.log.1", 30);
+    // Found in the log's folder, so named with the separator that the log's name has.
+    const std::string rotated = dir.Name("app-20261214.log.1");
     const std::string lastWeek = Make(dir, "app-20261207.log", 600);
     const std::vector<std::string> earlier = {yesterday, dir.Name("app-20261212.log"), lastWeek,
                                               log};

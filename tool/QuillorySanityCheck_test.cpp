@@ -81,10 +81,11 @@ TEST_F(DateMacros, EarlierNamesAreThoseOfThePreviousDays) {
          {"app-20261213.log", "app-20261212.log", "app-20261211.log"}},
         {"UTC", 1797206340 /* 2026-12-13 23:59 */,
          {"app-20261212.log", "app-20261211.log", "app-20261210.log"}},
-        {"CET-1CEST,M3.5.0,M10.5.0/3", 1774740600 /* 2026-03-29 00:30, before spring */,
-         {"app-20260328.log", "app-20260327.log", "app-20260326.log"}},
-        {"CET-1CEST,M3.5.0,M10.5.0/3", 1792967400 /* 2026-10-25 23:30, after autumn */,
-         {"app-20261024.log", "app-20261023.log", "app-20261022.log"}},
+        // US rules: the Windows run-time applies them to any TZ that names a summer time.
+        {"EST5EDT", 1772947800 /* 2026-03-08 00:30, before spring */,
+         {"app-20260307.log", "app-20260306.log", "app-20260305.log"}},
+        {"EST5EDT", 1793593800 /* 2026-11-01 23:30, after autumn */,
+         {"app-20261031.log", "app-20261030.log", "app-20261029.log"}},
     };
     for (const auto& c : cases) {
         const ScopedTimeZone zone(c.zone);

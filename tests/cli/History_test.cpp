@@ -289,8 +289,13 @@ std::string LocalYmd(int days) {
 // nothing that decides: yesterday's log is its predecessor either way.
 TEST_F(Cli, AfterMidnightYesterdaysLogDecides) {
     const std::string today = LocalYmd(0);
-    Log(kStarted + kFatal, "app-" + LocalYmd(1) + ".log");
-    Log(kStarted, "app-" + LocalYmd(3) + ".log");
+    // Each last written on its own day: written just now, the older day's file could be the
+    // newer by a tick of the file system's clock, and predecessors go newest write first.
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(Log(kStarted + kFatal, "app-" + LocalYmd(1) + ".log"),
+                                     now - std::chrono::hours(24));
+    std::filesystem::last_write_time(Log(kStarted, "app-" + LocalYmd(3) + ".log"),
+                                     now - std::chrono::hours(72));
     const std::vector<std::string> arguments = {dir.Name("app-$YEAR4$MONTH$DAY.log"), "-e", "FATAL",
                                                 "-ok", "Service started", "-rotated", "2"};
     const ProcessResult missing = Run(arguments);
