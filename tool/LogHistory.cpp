@@ -40,6 +40,21 @@ int Walk(const LogFile& file, const std::string& name, bool predecessor, const S
     return WalkLogFromBottom(file, sieve, signal, lines, empty);
 }
 
+// Replaces the predecessors from the one at `at` on with those in the folder now that have not
+// been walked, keeping to the number asked for.
+void Relist(const HistoryRequest& request, bool logThere, std::size_t at,
+            std::vector<std::string>& files) {
+    const std::vector<std::string> walked(files.begin(), files.begin() + static_cast<long>(at));
+    files.resize(at);
+    const std::size_t left = request.rotated - (at - (logThere ? 1 : 0));
+    for (const std::string& name : FindPredecessors(request.log, request.earlierNames, request.rotated)) {
+        if (files.size() - at == left)
+            break;
+        if (std::find(walked.begin(), walked.end(), name) == walked.end())
+            files.push_back(name);
+    }
+}
+
 // A failure on a predecessor names it: the user named only the log.
 [[noreturn]] void RethrowFor(const std::string& name, const Brix::Error& error) {
     throw Brix::Error("Rotated file \"" + name + "\": " + error.GetText(), false, 0, 0);
@@ -60,6 +75,7 @@ HistoryVerdict WalkHistoryFromBottom(const HistoryRequest& request, const String
     if (logThere)
         files.push_back(request.log);
     bool listed = false; // the predecessors have been looked for
+    int relisted = 0;
     for (std::size_t i = 0;; ++i) {
         if (i == files.size() && !listed && request.rotated > 0) {
             listed = true;
@@ -71,12 +87,19 @@ HistoryVerdict WalkHistoryFromBottom(const HistoryRequest& request, const String
         }
         if (i == files.size())
             break;
-        const std::string& name = files[i];
+        const std::string name = files[i];
         const bool predecessor = !logThere || i > 0;
         try {
             const std::unique_ptr<LogFile> file = Open(name, predecessor);
-            if (!file)
+            if (!file) {
+                // Rotated on since the folder was read: .1 became .2, or a compressor took the
+                // file into its .gz. The folder is read again, for what is not walked yet.
+                if (relisted++ < 3) {
+                    Relist(request, logThere, i, files);
+                    --i; // the one now at i is walked next
+                }
                 continue;
+            }
             if (verdict.files == 0 && request.maxAge > 0) {
                 verdict.age = std::max<std::int64_t>(0, request.now - file->LastWriteTime());
                 if (verdict.age > request.maxAge) {

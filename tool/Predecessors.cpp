@@ -147,6 +147,19 @@ std::vector<std::string> FindPredecessors(const std::string& log,
         if (!known && name != log && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
             found.push_back({name, Steps(entry.ftLastWriteTime), DigitsOf(name, 0)});
     }
+    // A file beside its own compressed form is being compressed: the compressor writes the new
+    // file under its final name, with the current time, and removes the old one only once it
+    // is whole. The old one holds all of it.
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [&](const Candidate& c) {
+                                   const std::string_view plain = Uncompressed(c.path);
+                                   return plain.size() != c.path.size() &&
+                                          std::any_of(found.begin(), found.end(),
+                                                      [&](const Candidate& other) {
+                                                          return other.path == plain;
+                                                      });
+                               }),
+                found.end());
     std::stable_sort(found.begin(), found.end(), Newer);
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < found.size() && i < count; ++i)

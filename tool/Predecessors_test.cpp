@@ -72,6 +72,17 @@ TEST(Predecessors, NewestLastWriteFirstAndNoMoreThanAsked) {
     EXPECT_EQ(FindPredecessors(log, {}, 1), (std::vector<std::string>{one}));
 }
 
+// While logrotate compresses app.log.1, app.log.1.gz stands beside it, half written and
+// newer: the whole file is the one to read.
+TEST(Predecessors, AFileBeingCompressedIsReadFromItsOriginal) {
+    TempDir dir;
+    const std::string log = Make(dir, "app.log", 0);
+    const std::string one = Make(dir, "app.log.1", 60);
+    Make(dir, "app.log.1.gz", -1);
+    const std::string two = Make(dir, "app.log.2.gz", 120);
+    EXPECT_EQ(FindPredecessors(log, {}, 4), (std::vector<std::string>{one, two}));
+}
+
 TEST(Predecessors, FilesOfOneMomentInTheRotatorsOrder) {
     TempDir dir;
     const std::string log = Make(dir, "app.log", 0);
