@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/FileText.h"
+#include "tests/support/TempDir.h"
 #include "windows/HandleSentry.h"
 #include "platform/Mutex.h"
 
@@ -69,17 +71,26 @@ TEST_F(Sentries, CustomDeleterIsUsed) {
     EXPECT_EQ(deleted, 1);
 }
 
+// A file's buffered bytes reach it when it is closed: what the file holds tells whether the
+// guard closed it.
 TEST(CloseFileSentry, ClosesUnlessClearedByHand) {
-    std::FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
+    TempDir dir;
+    const std::string name = dir.Name("guarded.txt");
     {
-        CloseFileSentry guard(file);
+        CloseFileSentry guard(std::fopen(name.c_str(), "wb"));
+        ASSERT_NE(guard.File(), nullptr);
+        std::fputs("closed by the guard", guard.File());
+    }
+    EXPECT_EQ(ReadFile(name), "closed by the guard");
+    {
+        CloseFileSentry guard(std::fopen(name.c_str(), "wb"));
+        ASSERT_NE(guard.File(), nullptr);
         std::FILE* own = guard.File();
         guard.File() = nullptr; // closed by hand: the guard must not close again
+        std::fputs("closed by hand", own);
         std::fclose(own);
     }
-    { CloseFileSentry guard(std::tmpfile()); }
-    SUCCEED();
+    EXPECT_EQ(ReadFile(name), "closed by hand");
 }
 
 TEST(HandleSentry, ClosesALiveHandleOnly) {

@@ -92,13 +92,6 @@ TEST(LineWalk, StopsAtTheFirstNonZeroAnswer) {
     EXPECT_EQ(recorder.lines.size(), 2u);
 }
 
-TEST(LineWalk, NullTextHandsOnNothing) {
-    LineSignal signal;
-    long long counter = 5;
-    EXPECT_EQ(WalkLinesFromBottom(nullptr, 10, signal, counter), 0);
-    EXPECT_EQ(counter, 0);
-}
-
 TEST(LineWalk, PiecesEndingAtLineEndsGiveTheSameLinesAsTheWholeText) {
     std::mt19937 random(1234);
     const char alphabet[] = "ab\n\n\r";

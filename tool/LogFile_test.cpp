@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Error.h"
+#include "platform/FileSystem.h"
 #include "tests/support/TempDir.h"
 #include "tool/BlockWalk.h"
 #include "tool/LineMatch.h"
@@ -51,8 +52,10 @@ TEST(LogFile, ASecondHandleIsToTheSameFileOrNone) {
     ASSERT_EQ(std::rename(name.c_str(), dir.Name("app.log.1").c_str()), 0);
     dir.WriteFile("app.log", "new");
     const std::unique_ptr<LogFile> second = log.Reopen();
+    // Only Wine, whose reopening follows the name, may have to refuse one.
+    ASSERT_TRUE(second != nullptr || Platform::HasDriveNames);
     if (second == nullptr)
-        return; // as under Wine, whose reopening follows the name
+        return;
     EXPECT_EQ(second->Size(), 10u);
     char bytes[4] = {};
     EXPECT_EQ(second->ReadAt(6, bytes, 4), 4u);

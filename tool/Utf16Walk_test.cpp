@@ -5,13 +5,11 @@
 #include <random>
 #include <vector>
 
-#include "base/Sentry.h"
 #include "tests/support/LineRules.h"
 #include "tests/support/LineWalk.h"
 #include "tests/support/Utf16Log.h"
 #include "tool/BlockWalk.h"
 #include "tool/LineMatch.h"
-#include "windows/UnicodeUtils.h"
 
 namespace {
 
@@ -51,15 +49,15 @@ Walked WalkFile(const std::string& bytes, long long stopAt = 0) {
         stopAt);
 }
 
-// The walk of the whole text converted in one piece: what the piecewise walk must match.
+// The walk of the whole text converted in one piece, by the model's own conversion rather
+// than the product's: what the piecewise walk must match.
 Walked WalkWholeConversion(const std::u16string& withMark, long long stopAt) {
-    ArrayMemorySentry<char> converted;
-    int length = 0;
-    // The same code units as WCHAR, which is wchar_t on Windows.
-    const std::basic_string<WCHAR> units(withMark.begin(), withMark.end());
-    UnicodeToMBStr(CP_UTF8, &converted.Resource(), &length, units.data(),
-                   static_cast<int>(units.size()));
-    const std::string text(converted.Resource(), static_cast<std::size_t>(length));
+    std::string bytes;
+    for (const char16_t unit : withMark) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    const std::string text = LineRules::Utf16LeToUtf8(bytes);
     return Record(
         [&](LineSignal& signal, long long& counter) {
             return WalkLinesFromBottom(text.data(), text.size(), signal, counter);
