@@ -18,9 +18,9 @@ if(CMAKE_CROSSCOMPILING)
 endif()
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP Applications/System)
-# The package name of libsigc++ 2 there; the soname and the C and C++ libraries' symbol versions
-# come from rpmbuild's own look at the programs.
-set(CPACK_RPM_PACKAGE_REQUIRES libsigc++20)
+# The package names of libsigc++ 2 and zlib there; the sonames and the C and C++ libraries'
+# symbol versions come from rpmbuild's own look at the programs.
+set(CPACK_RPM_PACKAGE_REQUIRES "libsigc++20, zlib")
 # Relocated, the plugin would be where no engine looks.
 set(CPACK_PACKAGE_RELOCATABLE OFF)
 # The filesystem package owns these; the plugin folder is shared with nagios-plugins, which the

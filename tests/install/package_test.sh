@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # cmake --install and the Debian package hold the program, its manual page and its documents and
 # nothing else; the package is clean to lintian even when built under a strict umask, names
-# libsigc++ among its dependencies, and the packaged program runs.
+# libsigc++ and zlib among its dependencies, and the packaged program runs.
 set -euo pipefail
 build=$1
 log=$2
@@ -39,7 +39,11 @@ deb=$(echo "$work"/package/*.deb)
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 [ "$files" = "$(sed 's|^\./|./usr/|' <<<"$expected_files")" ] || fail "the package holds: $files"
 depends=$(dpkg-deb -f "$deb" Depends)
-grep -q 'libsigc++-2\.0-0v5' <<<"$depends" || fail "the package depends on: $depends"
+# The name of each package depended on, without its version: zlib1g-dev is no zlib1g.
+names=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
+for package in 'libsigc++-2.0-0v5' zlib1g; do
+  grep -qxF "$package" <<<"$names" || fail "the package does not depend on $package: $depends"
+done
 
 status=0
 tags=$(lintian --fail-on error,warning "$deb" 2>"$work/lintian.err") || status=$?

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The RPM holds the programs, their manual pages, the documents and the license where Red
 # Hat-family hosts keep them, with the modes they need even when built under a strict umask, and
-# owns no directory of the system's; it requires libsigc++ by its package name and by the soname
-# that rpmbuild finds, and is clean to rpmlint.
+# owns no directory of the system's; it requires libsigc++ and zlib by their package names and by
+# the sonames that rpmbuild finds, and is clean to rpmlint.
 set -euo pipefail
 build=$1
 lint_config=$2
@@ -32,8 +32,10 @@ files=$(rpm -qp --qf '[%{FILENAMES} %{FILEMODES:perms} %{FILEFLAGS:fflags}\n]' "
 [ "$files" = "$expected" ] || fail "the package holds: $files"
 
 requires=$(rpm -qp --requires "$rpm")
-grep -qx 'libsigc++20' <<<"$requires" && grep -q '^libsigc-2\.0\.so\.0()' <<<"$requires" ||
-  fail "the package requires: $requires"
+# Whole lines, as basic regular expressions.
+for required in 'libsigc++20' 'libsigc-2\.0\.so\.0().*' 'zlib' 'libz\.so\.1().*'; do
+  grep -qx "$required" <<<"$requires" || fail "the package does not require $required: $requires"
+done
 
 status=0
 lint=$(rpmlint --strict -c "$lint_config" "$rpm" 2>&1) || status=$?
