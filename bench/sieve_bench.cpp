@@ -12,9 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tool/LineMatch.h"
-#include "tool/PieceWalk.h"
-#include "tool/PieceWalk.h"
+#include "tool/walk/LineMatch.h"
+#include "tool/walk/PieceWalk.h"
 
 namespace {
 

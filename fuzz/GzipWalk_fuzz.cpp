@@ -13,8 +13,8 @@
 #include "tests/support/Gzip.h"
 #include "tests/support/LineRules.h"
 #include "tests/support/LineWalk.h"
-#include "tool/GzipLog.h"
-#include "tool/LineMatch.h"
+#include "tool/read/GzipLog.h"
+#include "tool/walk/LineMatch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);

@@ -11,8 +11,8 @@
 
 #include "platform/Types.h"
 #include "tests/support/LineRules.h"
-#include "tool/BlockWalk.h"
-#include "tool/LineMatch.h"
+#include "tool/walk/BlockWalk.h"
+#include "tool/walk/LineMatch.h"
 #include "tests/support/LineWalk.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tests/support/LineRules.h"
-#include "tool/LineMatch.h"
-#include "tool/LineSignal.h"
+#include "tool/walk/LineMatch.h"
+#include "tool/walk/LineSignal.h"
 
 inline void CheckAgainstModel(const std::function<int(LineSignal&, long long&)>& walk,
                               const std::vector<std::string>& lines,

@@ -15,9 +15,9 @@
 #include "fuzz/ModelCheck.h"
 #include "tests/support/LineRules.h"
 #include "tests/support/LineWalk.h"
-#include "tool/BlockWalk.h"
-#include "tool/LineMatch.h"
-#include "tool/PieceWalk.h"
+#include "tool/walk/BlockWalk.h"
+#include "tool/walk/LineMatch.h"
+#include "tool/walk/PieceWalk.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "fuzz/ModelCheck.h"
 #include "tests/support/LineRules.h"
 #include "tests/support/LineWalk.h"
-#include "tool/BlockWalk.h"
-#include "tool/LineMatch.h"
+#include "tool/walk/BlockWalk.h"
+#include "tool/walk/LineMatch.h"
 
 namespace {
 

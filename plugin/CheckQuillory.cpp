@@ -13,8 +13,8 @@
 #include "platform/Crt.h"
 #include "plugin/PluginOptions.h"
 #include "plugin/PluginReport.h"
-#include "tool/LineMatch.h"
-#include "tool/LogHistory.h"
+#include "tool/walk/LineMatch.h"
+#include "tool/read/LogHistory.h"
 #include "tool/QuillorySanityCheck.h"
 #include "windows/Files.h"
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <new>
 
-#include "tool/LineMatch.h"
-#include "tool/LogFileWalk.h"
+#include "tool/walk/LineMatch.h"
+#include "tool/read/LogFileWalk.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tool/LogHistory.h"
+#include "tool/read/LogHistory.h"
 
 // 1 when an error string is met first, 2 when an ok string is, 0 when neither
 // is; throws Brix::Error when the file cannot be measured, opened or read.

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "tool/BlockRead.h"
-#include "tool/BlockWalk.h"
+#include "tool/walk/BlockRead.h"
+#include "tool/walk/BlockWalk.h"
 
 // Reads the `size` bytes at `text`, which must outlive the reader.
 inline BlockReader MemoryReader(const char* text, std::uint64_t size) {

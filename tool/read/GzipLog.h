@@ -1,0 +1,22 @@
+#pragma once
+// A log that its rotator compressed with gzip, walked as if it stood uncompressed.
+
+#include <functional>
+#include <string>
+
+#include "tool/walk/BlockRead.h"
+#include "tool/walk/LineSignal.h"
+#include "tool/search/StringSieve.h"
+
+// What one line decides: 1, 2 or 0, as the matcher would, without reporting anything.
+using LineDecider = std::function<int(const std::string& line)>;
+
+// The verdict that walking the uncompressed log from its bottom would give. gzip cannot be
+// read from its end, so the file that `read` gives is decompressed forward, a piece of whole
+// lines of at least `pieceSize` bytes at a time, and the newest line that `decide` finds
+// deciding is kept; that line alone is then emitted, with its number from the bottom.
+// lineCounter and `empty` end as WalkLogFromBottom leaves them. Throws Brix::Error when the
+// file cannot be read, or is cut or damaged.
+int WalkGzipLogFromBottom(const BlockReader& read, const StringSieve& sieve,
+                          const LineDecider& decide, LineSignal& signal, long long& lineCounter,
+                          bool& empty, std::size_t pieceSize = std::size_t{1} << 20);

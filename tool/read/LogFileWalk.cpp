@@ -1,0 +1,41 @@
+#include "tool/read/LogFileWalk.h"
+
+#include <memory>
+#include <new>
+
+#include "base/Error.h"
+#include "platform/LastError.h"
+#include "tool/walk/BlockWalk.h"
+#include "windows/WindowsUtils2.h"
+
+void ThrowOutOfMemory() {
+    throw Brix::Error("Unable to open/read the file: " +
+                          Windows::GetSystemErrorText(ERROR_NOT_ENOUGH_MEMORY, true),
+                      false, 0, 0);
+}
+
+int WalkLogFromBottom(const LogFile& log, const StringSieve& sieve, LineSignal& signal,
+                      long long& lineCounter, bool& empty) {
+    lineCounter = 0;
+    const std::uint64_t size = log.Size();
+    empty = size == 0;
+    if (empty)
+        return 0;
+    try {
+        const auto readerOf = [](const LogFile& file) {
+            return [&file](std::uint64_t offset, char* bytes, std::size_t wanted) {
+                return file.ReadAt(offset, bytes, wanted);
+            };
+        };
+        // A walk without a second handle reads on one thread.
+        const std::unique_ptr<LogFile> second = log.Reopen();
+        ReadAhead readAhead;
+        if (second)
+            readAhead.read = readerOf(*second);
+        // Only the bytes measured are walked: lines appended since belong to the next check.
+        return WalkBlocksFromBottom(readerOf(log), size, signal, lineCounter, BlockSizes{}, &sieve,
+                                    second ? &readAhead : nullptr);
+    } catch (const std::bad_alloc&) {
+        ThrowOutOfMemory();
+    }
+}

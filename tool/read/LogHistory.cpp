@@ -1,0 +1,137 @@
+#include "tool/read/LogHistory.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "base/Error.h"
+#include "tool/read/LogFile.h"
+#include "tool/read/LogFileWalk.h"
+#include "tool/read/Predecessors.h"
+#include "windows/Files.h"
+
+namespace {
+
+// The file opened for its walk; null when a predecessor went away since it was listed, as
+// the oldest does when its rotator removes it.
+std::unique_ptr<LogFile> Open(const std::string& name, bool predecessor) {
+    try {
+        return std::make_unique<LogFile>(name);
+    } catch (const Brix::Error&) {
+        if (predecessor && !FileExists(name.c_str(), false))
+            return nullptr;
+        throw;
+    }
+}
+
+// The log itself is read as the bytes it holds, whatever its name; a predecessor by its name.
+int Walk(const LogFile& file, const std::string& name, bool predecessor, const StringSieve& sieve,
+         const LineDecider& decide, LineSignal& signal, long long& lines, bool& empty) {
+    if (!predecessor)
+        return WalkLogFromBottom(file, sieve, signal, lines, empty);
+    if (IsGzipName(name))
+        return WalkGzipLogFromBottom(
+            [&file](std::uint64_t offset, char* bytes, std::size_t wanted) {
+                return file.ReadAt(offset, bytes, wanted);
+            },
+            sieve, decide, signal, lines, empty);
+    if (IsOtherCompressedName(name))
+        throw Brix::Error("Unable to read the file: of compressed files, only gzip ones can be read",
+                          false, 0, 0);
+    return WalkLogFromBottom(file, sieve, signal, lines, empty);
+}
+
+// Replaces the predecessors from the one at `at` on with those in the folder now that have not
+// been walked, keeping to the number asked for.
+void Relist(const HistoryRequest& request, bool logThere, std::size_t at,
+            std::vector<std::string>& files) {
+    const std::vector<std::string> walked(files.begin(), files.begin() + static_cast<long>(at));
+    files.resize(at);
+    const std::size_t left = request.rotated - (at - (logThere ? 1 : 0));
+    for (const std::string& name : FindPredecessors(request.log, request.earlierNames, request.rotated)) {
+        if (files.size() - at == left)
+            break;
+        if (std::find(walked.begin(), walked.end(), name) == walked.end())
+            files.push_back(name);
+    }
+}
+
+// A failure on a predecessor names it: the user named only the log.
+[[noreturn]] void RethrowFor(const std::string& name, const Brix::Error& error) {
+    throw Brix::Error("Rotated file \"" + name + "\": " + error.GetText(), false, 0, 0);
+}
+
+} // namespace
+
+HistoryVerdict WalkHistoryFromBottom(const HistoryRequest& request, const StringSieve& sieve,
+                                     const LineDecider& decide, LineSignal& signal,
+                                     HistoryObserver& observer) {
+    HistoryVerdict verdict;
+    verdict.file = request.log;
+    verdict.empty = true;
+    std::vector<std::string> files;
+    // Without predecessors, the log's own open tells what is wrong with it.
+    const bool logThere = request.rotated == 0 || FileExists(request.log.c_str(), false);
+    verdict.logMissing = !logThere;
+    if (logThere)
+        files.push_back(request.log);
+    bool listed = false; // the predecessors have been looked for
+    int relisted = 0;
+    for (std::size_t i = 0;; ++i) {
+        if (i == files.size() && !listed && request.rotated > 0) {
+            listed = true;
+            const std::vector<std::string> more =
+                FindPredecessors(request.log, request.earlierNames, request.rotated);
+            if (!logThere && !more.empty())
+                observer.Missing(request.log);
+            files.insert(files.end(), more.begin(), more.end());
+        }
+        if (i == files.size())
+            break;
+        const std::string name = files[i];
+        const bool predecessor = !logThere || i > 0;
+        try {
+            const std::unique_ptr<LogFile> file = Open(name, predecessor);
+            if (!file) {
+                // Rotated on since the folder was read: .1 became .2, or a compressor took the
+                // file into its .gz. The folder is read again, for what is not walked yet.
+                if (relisted++ < 3) {
+                    Relist(request, logThere, i, files);
+                    --i; // the one now at i is walked next
+                }
+                continue;
+            }
+            if (verdict.files == 0 && request.maxAge > 0) {
+                verdict.age = std::max<std::int64_t>(0, request.now - file->LastWriteTime());
+                if (verdict.age > request.maxAge) {
+                    verdict.stale = true;
+                    verdict.result = 1;
+                    verdict.file = name;
+                    verdict.empty = false;
+                    return verdict;
+                }
+            }
+            if (predecessor)
+                observer.Walking(name);
+            long long lines = 0;
+            bool empty = false;
+            const int result = Walk(*file, name, predecessor, sieve, decide, signal, lines, empty);
+            observer.Walked(name, lines, empty);
+            if (verdict.files++ == 0)
+                verdict.file = name;
+            verdict.empty = verdict.empty && empty;
+            if (result != 0) {
+                verdict.result = result;
+                verdict.file = name;
+                verdict.lines = lines;
+                return verdict;
+            }
+            verdict.lines += lines;
+        } catch (const Brix::Error& error) {
+            if (!predecessor)
+                throw;
+            RethrowFor(name, error);
+        }
+    }
+    verdict.missing = verdict.files == 0 && !logThere;
+    return verdict;
+}

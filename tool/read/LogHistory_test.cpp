@@ -1,0 +1,54 @@
+#include "tool/read/LogHistory.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "tests/support/TempDir.h"
+#include "tool/walk/LineMatch.h"
+
+namespace {
+
+// Renames one file when another has been walked: the rotator at work during a check.
+class RotatorAtWork : public HistoryObserver {
+  public:
+    RotatorAtWork(std::string after, std::string from, std::string to)
+        : after(std::move(after)), from(std::move(from)), to(std::move(to)) {}
+    void Walked(const std::string& file, long long, bool) override {
+        walked.push_back(file);
+        if (file == after)
+            std::filesystem::rename(from, to);
+    }
+    std::vector<std::string> walked;
+
+  private:
+    std::string after, from, to;
+};
+
+} // namespace
+
+// A predecessor that was listed and then rotated on is looked for again under its new name.
+TEST(LogHistory, APredecessorRotatedOnDuringTheCheckIsFoundAgain) {
+    TempDir dir;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    const char* files[][2] = {{"app.log", ""}, {"app.log.1", "quiet\n"}, {"app.log.2", "FATAL\n"}};
+    for (int i = 0; i < 3; ++i)
+        std::filesystem::last_write_time(dir.WriteFile(files[i][0], files[i][1]),
+                                         now - std::chrono::minutes(10 * i));
+    RotatorAtWork rotator(dir.Name("app.log.1"), dir.Name("app.log.2"), dir.Name("app.log.3"));
+    const std::vector<std::string> errors = {"FATAL"};
+    const StringSieve sieve(errors, {});
+    LineSignal signal;
+    signal.connect([&](const std::string* line, long long) { return DecideLine(*line, errors, {}).result; });
+    HistoryRequest request;
+    request.log = dir.Name("app.log");
+    request.rotated = 3;
+    const HistoryVerdict verdict = WalkHistoryFromBottom(
+        request, sieve, [&](const std::string& line) { return DecideLine(line, errors, {}).result; },
+        signal, rotator);
+    EXPECT_EQ(verdict.result, 1);
+    EXPECT_EQ(verdict.file, dir.Name("app.log.3"));
+    EXPECT_EQ(rotator.walked, (std::vector<std::string>{dir.Name("app.log"), dir.Name("app.log.1"),
+                                                        dir.Name("app.log.3")}));
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Finds where in a stretch of text the last of a set of search strings stands,
+// looking for all of them in one pass over the bytes, and counts line ends as
+// fast: a walk then hands on only the lines that hold a string and counts the rest.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tool/search/Fingerprints.h"
+#include "tool/search/generic/SieveScans.h"
+
+class StringSieve {
+  public:
+    using Vectors = VectorWidth;
+
+    // Strings count up to their first zero byte, as the matcher reads them. One with a
+    // line end can stand in no line and is left out, and so is one that holds another.
+    StringSieve(const std::vector<std::string>& errorStrings,
+                const std::vector<std::string>& okStrings, Vectors vectors = Vectors::Best);
+    StringSieve(const StringSieve&) = delete;
+    StringSieve& operator=(const StringSieve&) = delete;
+
+    // The same sieve for UTF-16LE text, whose code units stand at even offsets and whose
+    // line end is 0A 00: it finds the strings' UTF-16 forms where the text converted to
+    // UTF-8 holds them. Null when a string has no such form: one that is not well-formed
+    // UTF-8 (it may stand inside a character), or one that holds U+FFFD, which every
+    // unpaired surrogate converts to.
+    std::unique_ptr<StringSieve> ForUtf16Le() const;
+
+    // The bytes of a code unit: 1, or 2 for UTF-16LE.
+    std::size_t Unit() const { return unit; }
+    // An empty string stands in every line.
+    bool MatchesEveryLine() const { return matchesEveryLine; }
+    // The size of the longest string looked for, 0 when there is none.
+    std::size_t Longest() const { return longest; }
+
+    // The start of the last occurrence of one of the strings that lies wholly inside
+    // text[0, size), or null. With lineEnds, also the number of line ends from there (from
+    // the start of the text when there is none) to the end, counted in the same pass.
+    // For UTF-16LE, text and size are whole code units.
+    const char* FindLast(const char* text, std::size_t size, std::size_t* lineEnds = nullptr) const;
+
+  private:
+    StringSieve(std::vector<std::string> texts, std::size_t unit, bool matchesEveryLine,
+                Vectors vectors);
+    void Keep(std::vector<std::string> texts);
+    const char* FindLastOfMany(const char* text, std::size_t size) const;
+
+    const Vectors vectors;
+    const std::size_t unit = 1;
+    std::vector<std::string> texts;
+    std::vector<SieveString> strings; // pointing into texts
+    // With many strings, those of four bytes or more are found by their fingerprints and
+    // the others in scans of a few at a time.
+    std::unique_ptr<Fingerprints> fingerprints;
+    std::vector<SieveString> scanned;
+    bool matchesEveryLine = false;
+    std::size_t longest = 0;
+    const SieveScans* scans;
+};

@@ -1,0 +1,10 @@
+// For processors whose vector units the sieve has no code for: it looks at one unit at a time.
+#include "tool/search/generic/SieveVectors.h"
+
+const SieveScans* Sse2SieveScans(std::size_t) {
+    return nullptr;
+}
+
+const SieveScans* Avx2SieveScans(std::size_t) {
+    return nullptr;
+}
