@@ -12,17 +12,20 @@ namespace Platform {
 constexpr char PathSeparator = '\\';
 constexpr char AltPathSeparator = '/';
 constexpr bool HasDriveNames = true;
+constexpr bool NamesIgnoreCase = true;
 constexpr const char* TempDirectoryVariable = "USERPROFILE";
 constexpr const char* DefaultTempDirectory = "C:\\Windows";
 #else
 constexpr char PathSeparator = '/';
 constexpr char AltPathSeparator = '/';
 constexpr bool HasDriveNames = false;
+constexpr bool NamesIgnoreCase = false;
 constexpr const char* TempDirectoryVariable = "TMPDIR";
 constexpr const char* DefaultTempDirectory = "/tmp";
 #endif
 // PathSeparator is the separator; AltPathSeparator is the second spelling that
-// names may use, the same character where there is none. HasDriveNames tells
+// names may use, the same character where there is none. NamesIgnoreCase tells whether
+// the file system takes APP.LOG and app.log for one name. HasDriveNames tells
 // whether names may start with a drive ("C:") or a network name
 // ("\\server\share"). When neither TMP nor TEMP names a directory, temporary
 // files go to TempDirectoryVariable's directory, then to DefaultTempDirectory,

@@ -9,6 +9,15 @@
 namespace {
 
 constexpr const char* kGzip = ".gz";
+
+// A name as the file system compares it: where it ignores case, APP.LOG.1.GZ is app.log.1.gz.
+std::string Folded(std::string name) {
+    if (Platform::NamesIgnoreCase)
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+    return name;
+}
 constexpr const char* kOtherCompressions[] = {".bz2", ".xz", ".zst", ".lz4", ".lzma", ".Z"};
 
 bool EndsWith(std::string_view text, std::string_view end) {
@@ -111,15 +120,18 @@ void AddFolder(const std::string& folder, const std::string& log, std::vector<Ca
 } // namespace
 
 bool IsGzipName(const std::string& name) {
-    return EndsWith(name, kGzip);
+    return EndsWith(Folded(name), kGzip);
 }
 
 bool IsOtherCompressedName(const std::string& name) {
-    return !IsGzipName(name) && Uncompressed(name).size() != name.size();
+    const std::string folded = Folded(name);
+    return !IsGzipName(name) && Uncompressed(folded).size() != folded.size();
 }
 
-bool IsPredecessorName(const std::string& log, const std::string& name) {
-    const std::string_view plain = Uncompressed(name);
+bool IsPredecessorName(const std::string& logName, const std::string& name) {
+    const std::string log = Folded(logName);
+    const std::string folded = Folded(name);
+    const std::string_view plain = Uncompressed(folded);
     if (IsNumbered(plain, log, ""))
         return true;
     const std::size_t dot = log.rfind('.');

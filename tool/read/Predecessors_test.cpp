@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "platform/FileSystem.h"
 #include "tests/support/TempDir.h"
 
 TEST(Predecessors, NamesThatRotatorsGive) {
@@ -39,6 +40,9 @@ TEST(Predecessors, NamesThatRotatorsGive) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsPredecessorName(c.log, c.name), c.predecessor) << c.log << " " << c.name;
+    // Where the file system ignores case, so do the names.
+    EXPECT_EQ(IsPredecessorName("App.log", "app.LOG.1"), Platform::NamesIgnoreCase);
+    EXPECT_EQ(IsGzipName("APP.LOG.1.GZ"), Platform::NamesIgnoreCase);
     EXPECT_TRUE(IsGzipName("app.log.2.gz"));
     EXPECT_FALSE(IsGzipName("app.log.2"));
     EXPECT_TRUE(IsOtherCompressedName("app.log.2.zst"));
