@@ -5,7 +5,7 @@
 set -euo pipefail
 page=$1
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-need man
+need man mandoc
 
 warnings=$(man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man: $warnings"
@@ -13,11 +13,7 @@ warnings=$(man --warnings -l "$page" 2>&1 >/dev/null)
 lint=$(groff -ww -z -man "$page" 2>&1) && [ -z "$lint" ] || fail "groff -ww: $lint"
 # lexgrog is what mandb and whatis read the NAME line with.
 lexgrog "$page" >/dev/null || fail "lexgrog cannot read the NAME section"
-if command -v mandoc >/dev/null; then
-  lint=$(mandoc -T lint "$page" 2>&1) && [ -z "$lint" ] || fail "mandoc -T lint: $lint"
-else
-  echo "mandoc is not installed: mandoc -T lint not run"
-fi
+lint=$(mandoc -T lint "$page" 2>&1) && [ -z "$lint" ] || fail "mandoc -T lint: $lint"
 
 text=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
 IFS=, read -ra headings <<<"${HEADINGS:-NAME,SYNOPSIS,DESCRIPTION,OPTIONS,DATE MACROS,EXIT STATUS,ENVIRONMENT,FILES,DIAGNOSTICS,CAVEATS,EXAMPLES,SEE ALSO}"
