@@ -37,10 +37,11 @@ struct Utf16Units {
 
 constexpr char kLineEnd[2] = {'\n', '\0'};
 
-// The number of the highest set bit of a mask that is not 0. The builtin, not a shared inline
-// function: each including file compiles it with its own vector options, and a copy that the
-// linker chose from the AVX2 unit must never run on the SSE2 path.
-unsigned HighestBit(unsigned mask) {
+// The number of the highest set bit of a mask that is not 0. The builtin, inside this file's
+// unnamed namespace rather than a shared inline function: each including file compiles it with
+// its own vector options, and a copy that the linker chose from the AVX2 unit must never run on
+// the SSE2 path.
+inline unsigned HighestBit(unsigned mask) {
     return 31U - static_cast<unsigned>(__builtin_clz(mask));
 }
 
