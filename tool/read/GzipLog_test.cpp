@@ -7,6 +7,7 @@
 #include "tests/support/Gzip.h"
 #include "tests/support/LineRules.h"
 #include "tests/support/LineWalk.h"
+#include "tests/support/RandomText.h"
 #include "tool/walk/LineMatch.h"
 
 namespace {
@@ -44,15 +45,6 @@ std::string Failure(const std::string& packed) {
     return "";
 }
 
-// Random bytes of the kinds the line rules care about.
-std::string RandomText(std::mt19937& random, std::size_t most) {
-    const char alphabet[] = {'a', 'b', 'c', '\0', '\n', '\n', '\r', '\xFF', 'A'};
-    std::string text(random() % (most + 1), ' ');
-    for (char& c : text)
-        c = alphabet[random() % sizeof alphabet];
-    return text;
-}
-
 } // namespace
 
 // The verdict of the uncompressed text walked from its bottom, on texts of several pieces:
@@ -69,7 +61,7 @@ TEST(GzipLog, DecidesAsTheUncompressedLogWalkedFromItsBottom) {
             filler += fillerLine;
         std::string text = utf16 ? "\xFF\xFE" + filler : filler;
         for (int insert = 0; insert < 3; ++insert) {
-            std::string bytes = RandomText(random, 60);
+            std::string bytes = RandomLogText(random, 60);
             if (utf16 && bytes.size() % 2 != 0)
                 bytes += 'b';
             const std::size_t at =
@@ -78,9 +70,9 @@ TEST(GzipLog, DecidesAsTheUncompressedLogWalkedFromItsBottom) {
             text.insert(at, bytes);
         }
         if (onePiece && round % 2 == 0)
-            text = RandomText(random, 300);
-        std::vector<std::string> errors = {RandomText(random, 3)};
-        std::vector<std::string> oks = {RandomText(random, 4), "b\rA"};
+            text = RandomLogText(random, 300);
+        std::vector<std::string> errors = {RandomLogText(random, 3)};
+        std::vector<std::string> oks = {RandomLogText(random, 4), "b\rA"};
         if (round % 6 == 5)
             errors.push_back("");
         const LineRules::Decision expected =

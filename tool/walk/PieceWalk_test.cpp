@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/LineWalk.h"
+#include "tests/support/RandomText.h"
 #include "tool/walk/BlockWalk.h"
 #include "tool/walk/LineMatch.h"
 
@@ -110,13 +111,7 @@ struct GeneratedLog {
 };
 
 GeneratedLog Generate(std::mt19937& random, int round) {
-    const char alphabet[] = {'a', 'b', 'c', '\0', '\n', '\n', '\r', '\xFF', 'A'};
-    auto randomText = [&](std::size_t maxLength) {
-        std::string text(random() % (maxLength + 1), ' ');
-        for (char& c : text)
-            c = alphabet[random() % sizeof alphabet];
-        return text;
-    };
+    auto randomText = [&](std::size_t maxLength) { return RandomLogText(random, maxLength); };
     GeneratedLog log;
     log.text = randomText(round % 9 == 0 ? 1200 : 150);
     if (round % 5 == 0) { // a long line that crosses many vector windows and blocks
