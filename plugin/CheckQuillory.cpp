@@ -102,9 +102,7 @@ Report Walk(const PluginOptions& options) {
         }
         return decided.result;
     });
-    const LineDecider decide = [&](const std::string& line) {
-        return DecideLine(line, options.errorStrings, options.okStrings).result;
-    };
+    const LineDecider decide = DeciderOf(options.errorStrings, options.okStrings);
     const StringSieve sieve(options.errorStrings, options.okStrings);
     HistoryObserver quiet;
     const auto start = std::chrono::steady_clock::now();

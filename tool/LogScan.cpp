@@ -33,9 +33,7 @@ HistoryVerdict ScanHistoryFromBottom(const HistoryRequest& request,
     LineSignal signal;
     signal.connect(sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errorStrings),
                               std::cref(okStrings), verbose));
-    const LineDecider decide = [&](const std::string& line) {
-        return DecideLine(line, errorStrings, okStrings).result;
-    };
+    const LineDecider decide = DeciderOf(errorStrings, okStrings);
     VerboseReport report;
     HistoryObserver quiet;
     try {

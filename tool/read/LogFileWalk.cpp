@@ -8,6 +8,12 @@
 #include "tool/walk/BlockWalk.h"
 #include "windows/WindowsUtils2.h"
 
+BlockReader ReaderOf(const LogFile& log) {
+    return [&log](std::uint64_t offset, char* bytes, std::size_t wanted) {
+        return log.ReadAt(offset, bytes, wanted);
+    };
+}
+
 void ThrowOutOfMemory() {
     throw Brix::Error("Unable to open/read the file: " +
                           Windows::GetSystemErrorText(ERROR_NOT_ENOUGH_MEMORY, true),
@@ -22,18 +28,13 @@ int WalkLogFromBottom(const LogFile& log, const StringSieve& sieve, LineSignal& 
     if (empty)
         return 0;
     try {
-        const auto readerOf = [](const LogFile& file) {
-            return [&file](std::uint64_t offset, char* bytes, std::size_t wanted) {
-                return file.ReadAt(offset, bytes, wanted);
-            };
-        };
         // A walk without a second handle reads on one thread.
         const std::unique_ptr<LogFile> second = log.Reopen();
         ReadAhead readAhead;
         if (second)
-            readAhead.read = readerOf(*second);
+            readAhead.read = ReaderOf(*second);
         // Only the bytes measured are walked: lines appended since belong to the next check.
-        return WalkBlocksFromBottom(readerOf(log), size, signal, lineCounter, BlockSizes{}, &sieve,
+        return WalkBlocksFromBottom(ReaderOf(log), size, signal, lineCounter, BlockSizes{}, &sieve,
                                     second ? &readAhead : nullptr);
     } catch (const std::bad_alloc&) {
         ThrowOutOfMemory();

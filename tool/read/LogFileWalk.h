@@ -1,9 +1,13 @@
 #pragma once
 // The walk of one open log file, from its last line upwards.
 
-#include "tool/walk/LineSignal.h"
 #include "tool/read/LogFile.h"
 #include "tool/search/StringSieve.h"
+#include "tool/walk/BlockRead.h"
+#include "tool/walk/LineSignal.h"
+
+// Reads the open log, for the walks that take a BlockReader; the log must outlive it.
+BlockReader ReaderOf(const LogFile& log);
 
 // Throws the failure of a walk that ran out of memory.
 [[noreturn]] void ThrowOutOfMemory();

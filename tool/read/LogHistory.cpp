@@ -29,11 +29,7 @@ int Walk(const LogFile& file, const std::string& name, bool predecessor, const S
     if (!predecessor)
         return WalkLogFromBottom(file, sieve, signal, lines, empty);
     if (IsGzipName(name))
-        return WalkGzipLogFromBottom(
-            [&file](std::uint64_t offset, char* bytes, std::size_t wanted) {
-                return file.ReadAt(offset, bytes, wanted);
-            },
-            sieve, decide, signal, lines, empty);
+        return WalkGzipLogFromBottom(ReaderOf(file), sieve, decide, signal, lines, empty);
     if (IsOtherCompressedName(name))
         throw Brix::Error("Unable to read the file: of compressed files, only gzip ones can be read",
                           false, 0, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string_view>
 
 #include "platform/FileSystem.h"
@@ -148,28 +149,27 @@ std::vector<std::string> FindPredecessors(const std::string& log,
     const std::size_t separator = LastSeparator(log);
     const std::string folder = separator == std::string::npos ? "" : log.substr(0, separator + 1);
     AddFolder(folder, log.substr(folder.size()), found);
+    std::set<std::string> listed;
+    for (const Candidate& c : found)
+        listed.insert(c.path);
     for (const std::string& name : earlierNames) {
         WIN32_FIND_DATAA entry{};
         HANDLE search = FindFirstFileA(name.c_str(), &entry);
         if (search == INVALID_HANDLE_VALUE)
             continue;
         FindClose(search);
-        const bool known = std::any_of(found.begin(), found.end(),
-                                       [&](const Candidate& c) { return c.path == name; });
-        if (!known && name != log && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        if (name != log && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            listed.insert(name).second)
             found.push_back({name, Steps(entry.ftLastWriteTime), DigitsOf(name, 0)});
     }
     // A file beside its own compressed form is being compressed: the compressor writes the new
     // file under its final name, with the current time, and removes the old one only once it
     // is whole. The old one holds all of it.
     found.erase(std::remove_if(found.begin(), found.end(),
-                               [&](const Candidate& c) {
+                               [&listed](const Candidate& c) {
                                    const std::string_view plain = Uncompressed(c.path);
                                    return plain.size() != c.path.size() &&
-                                          std::any_of(found.begin(), found.end(),
-                                                      [&](const Candidate& other) {
-                                                          return other.path == plain;
-                                                      });
+                                          listed.count(std::string(plain)) != 0;
                                }),
                 found.end());
     std::stable_sort(found.begin(), found.end(), Newer);

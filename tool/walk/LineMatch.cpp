@@ -30,6 +30,13 @@ LineVerdict DecideLine(const std::string& line, const std::vector<std::string>& 
     return {};
 }
 
+std::function<int(const std::string&)> DeciderOf(const std::vector<std::string>& errorStrings,
+                                                 const std::vector<std::string>& okStrings) {
+    return [&errorStrings, &okStrings](const std::string& line) {
+        return DecideLine(line, errorStrings, okStrings).result;
+    };
+}
+
 std::string TextOfLine(const std::string& line) {
     std::string text = line;
     text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());

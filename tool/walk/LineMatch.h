@@ -1,6 +1,7 @@
 #pragma once
 // Decides one line: error strings first, then ok strings.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ struct LineVerdict {
 // no part of any string, so none can hide one.
 LineVerdict DecideLine(const std::string& line, const std::vector<std::string>& errorStrings,
                        const std::vector<std::string>& okStrings);
+
+// What DecideLine gives for a line, as the walks that must judge lines without reporting take
+// it; the lists must outlive it.
+std::function<int(const std::string&)> DeciderOf(const std::vector<std::string>& errorStrings,
+                                                 const std::vector<std::string>& okStrings);
 
 // 1 when the line holds an error string, else 2 when it holds an ok string, else 0.
 // Verbose runs print the deciding line's text.
