@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/LineRules.h"
+#include "tests/support/RandomText.h"
 #include "tool/search/LineEnds.h"
 
 namespace {
@@ -36,11 +37,9 @@ std::unique_ptr<char[]> ExactCopy(const std::string& text) {
 }
 
 std::string RandomText(std::mt19937& random, std::size_t maxLength) {
-    static const char alphabet[] = {'a', 'b', 'c', '\0', '\n', '\r', '\xFF', 'A'};
-    std::string text(random() % (maxLength + 1), ' ');
-    for (char& c : text)
-        c = alphabet[random() % sizeof alphabet];
-    return text;
+    static const std::vector<std::string> bytes = {"a",  "b",  "c",    std::string(1, '\0'),
+                                                   "\n", "\r", "\xFF", "A"};
+    return RandomPieces(random, maxLength, bytes);
 }
 
 } // namespace
@@ -170,11 +169,12 @@ std::string LittleEndian(const std::u16string& units) {
 // In UTF-16LE only the units count: a string's bytes, or 0A, at an odd offset are none of its.
 TEST(StringSieve, FindsUtf16FormsAndLineEndsAtEvenOffsetsOnly) {
     std::mt19937 random(21);
-    const char16_t alphabet[] = {u'a', u'b', u'\n', 0x0A0A, 0x010A, 0x0A00, 0x6100, 0x6261, 0};
+    std::vector<std::u16string> alphabet;
+    for (const char16_t unit :
+         {u'a', u'b', u'\n', u'\x0A0A', u'\x010A', u'\x0A00', u'\x6100', u'\x6261', u'\0'})
+        alphabet.emplace_back(1, unit);
     for (int round = 0; round < 3000; ++round) {
-        std::u16string units(random() % (round % 5 == 0 ? 300 : 60), u' ');
-        for (char16_t& unit : units)
-            unit = alphabet[random() % std::size(alphabet)];
+        const std::u16string units = RandomPieces(random, round % 5 == 0 ? 299 : 59, alphabet);
         const std::string text = LittleEndian(units);
         std::vector<std::u16string> forms;
         for (int n = 1 + static_cast<int>(random() % (round % 7 == 0 ? 12 : 4)); n > 0; --n) {

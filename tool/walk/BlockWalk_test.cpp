@@ -10,26 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/LineRules.h"
 #include "tests/support/LineWalk.h"
+#include "tests/support/RandomText.h"
+#include "tests/support/RecordedWalk.h"
 
 namespace {
-
-using Lines = std::vector<std::pair<std::string, long long>>;
-
-struct Walked {
-    Lines lines;
-    int result = 0;
-    long long counter = 0;
-    bool operator==(const Walked& other) const {
-        return lines == other.lines && result == other.result && counter == other.counter;
-    }
-};
-
-void PrintTo(const Walked& walked, std::ostream* out) {
-    *out << "result " << walked.result << ", counter " << walked.counter << ", "
-         << ::testing::PrintToString(walked.lines);
-}
 
 // A text read from memory that is cut to `cutTo` bytes once `readsBeforeCut` reads
 // have been served, as a log is cut by its writer while it is walked. Two threads may
@@ -55,18 +40,6 @@ struct CutText {
     }
 };
 
-// Records the lines; the line numbered stopAt ends the walk with 7.
-Walked Record(const std::function<int(LineSignal&, long long&)>& walk, long long stopAt = 0) {
-    Walked walked;
-    LineSignal signal;
-    signal.connect([&walked, stopAt](const std::string* line, long long number) {
-        walked.lines.emplace_back(*line, number);
-        return number == stopAt ? 7 : 0;
-    });
-    walked.result = walk(signal, walked.counter);
-    return walked;
-}
-
 // With a sieve and `aheadFrom`, a second thread reads ahead from there.
 Walked WalkBlocks(CutText& text, BlockSizes sizes, long long stopAt = 0,
                   const StringSieve* sieve = nullptr, long long aheadFrom = -1) {
@@ -75,7 +48,7 @@ Walked WalkBlocks(CutText& text, BlockSizes sizes, long long stopAt = 0,
         return text.Read(offset, into, wanted);
     };
     ReadAhead readAhead{read, static_cast<std::uint64_t>(aheadFrom)};
-    return Record(
+    return RecordWalk(
         [&](LineSignal& signal, long long& counter) {
             return WalkBlocksFromBottom(read, size, signal, counter, sizes, sieve,
                                         aheadFrom >= 0 ? &readAhead : nullptr);
@@ -83,28 +56,11 @@ Walked WalkBlocks(CutText& text, BlockSizes sizes, long long stopAt = 0,
         stopAt);
 }
 
-// What the walk must give, from the reference model of the line rules.
-Walked WalkWhole(const std::string& text, long long stopAt = 0) {
-    Walked walked;
-    for (const std::string& line : LineRules::LinesFromBottom(text)) {
-        walked.lines.emplace_back(line, ++walked.counter);
-        if (walked.counter == stopAt) {
-            walked.result = 7;
-            break;
-        }
-    }
-    return walked;
-}
-
+// Lines of "a", "Fatal", CR and 0xFF, empty ones, and long lines.
 std::string RandomText(std::mt19937& random, std::size_t longLine) {
-    const char* const samples[] = {"a", "Fatal", "\r", "\n", "\n", "\n\n", "\xFF"};
-    std::string text;
-    const int pieces = static_cast<int>(random() % 60);
-    for (int i = 0; i < pieces; ++i)
-        text += random() % 16 == 0 ? std::string(longLine, 'x') : samples[random() % 7];
-    if (!text.empty() && text[0] == '\0')
-        text[0] = 'a';
-    return text;
+    const std::vector<std::string> pieces = {"a",  "Fatal", "\r",   "\n",
+                                             "\n", "\n\n",  "\xFF", std::string(longLine, 'x')};
+    return RandomPieces(random, 59, pieces);
 }
 
 const BlockSizes kBlockSizes[] = {{1, 1}, {1, 2}, {2, 2}, {3, 3}, {1, 16}, {7, 7}, {4, 64}};
@@ -116,7 +72,7 @@ TEST(BlockWalk, GivesWhatTheWholeTextGivesWhateverTheBlocks) {
     for (int round = 0; round < 400; ++round) {
         const std::string text = RandomText(random, 1 + random() % 40);
         const long long stopAt = random() % 3 == 0 ? static_cast<long long>(random() % 12) : 0;
-        const Walked expected = WalkWhole(text, stopAt);
+        const Walked expected = ModelWalk(text, stopAt);
         for (const BlockSizes sizes : kBlockSizes) {
             CutText source(text);
             ASSERT_EQ(WalkBlocks(source, sizes, stopAt), expected)
@@ -130,7 +86,7 @@ TEST(BlockWalk, ReadsOnlyWhatTheWalkReaches) {
     // A verdict on the bottom line of a large text: only the bottom block is read.
     CutText text("Fatal top\n" + std::string(1 << 20, 'x') + "\nbottom\n");
     const Walked walked = WalkBlocks(text, {16, 1024}, 1);
-    EXPECT_EQ(walked.lines, (Lines{{"bottom", 1}}));
+    EXPECT_EQ(walked.lines, (WalkedLines{{"bottom", 1}}));
     std::size_t read = 0;
     for (const auto& served : text.served)
         read += served.second;
@@ -143,7 +99,7 @@ TEST(BlockWalk, LongLinesAreReadWholeIntoTheLine) {
                                  "\n" + longLine, longLine, "a\n" + longLine + "\n" + longLine};
     for (const std::string& text : texts) {
         CutText source(text);
-        EXPECT_EQ(WalkBlocks(source, {8, 64}), WalkWhole(text)) << text.size();
+        EXPECT_EQ(WalkBlocks(source, {8, 64}), ModelWalk(text)) << text.size();
     }
 }
 
@@ -153,7 +109,7 @@ TEST(BlockWalk, ACutTextEndsTheWalkWithTheLinesReadWhole) {
     std::mt19937 random(17);
     for (int round = 0; round < 400; ++round) {
         const std::string text = RandomText(random, 1 + random() % 40);
-        const Walked whole = WalkWhole(text);
+        const Walked whole = ModelWalk(text);
         for (const BlockSizes sizes : kBlockSizes) {
             CutText source(text, static_cast<int>(random() % 8),
                            text.empty() ? 0 : random() % text.size());
@@ -270,7 +226,7 @@ TEST(BlockWalkThreads, AFailedReadCountsOnlyWhereTheWalkGets) {
 TEST(BlockWalkThreads, ACutTextEndsTheWalkWithTheLinesReadWhole) {
     std::mt19937 random(31);
     const std::string text = MixedText(random, 100000);
-    const Walked whole = WalkWhole(text);
+    const Walked whole = ModelWalk(text);
     for (int round = 0; round < 40; ++round) {
         CutText source(text, static_cast<int>(random() % 400), random() % text.size());
         // Lines with "Fatal" only are handed on; each must be the whole text's of its number.

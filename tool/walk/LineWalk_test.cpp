@@ -3,36 +3,22 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "tests/support/LineRules.h"
-#include "tool/walk/PieceWalk.h"
+#include "tests/support/RandomText.h"
+#include "tests/support/RecordedWalk.h"
 
 namespace {
 
-using Lines = std::vector<std::pair<std::string, long long>>;
-
-// Records every line handed on; answers `stopAt` for the line with that number.
-struct Recorder {
-    Lines lines;
-    long long stopAt = 0;
-    int answer = 0;
-    int OnLine(const std::string* line, long long number) {
-        lines.emplace_back(*line, number);
-        return number == stopAt ? answer : 0;
-    }
-};
-
-Lines Walk(const std::string& text, long long* counter = nullptr) {
-    Recorder recorder;
-    LineSignal signal;
-    signal.connect(sigc::mem_fun(recorder, &Recorder::OnLine));
-    long long lines = -1;
-    EXPECT_EQ(WalkLinesFromBottom(text.data(), text.size(), signal, lines), 0);
+WalkedLines Walk(const std::string& text, long long* counter = nullptr) {
+    const Walked walked = RecordWalk([&](LineSignal& signal, long long& lines) {
+        lines = -1; // the walk must set it, to 0 for a text without lines too
+        return WalkLinesFromBottom(text.data(), text.size(), signal, lines);
+    });
+    EXPECT_EQ(walked.result, 0);
     if (counter != nullptr)
-        *counter = lines;
-    return recorder.lines;
+        *counter = walked.counter;
+    return walked.lines;
 }
 
 } // namespace
@@ -40,7 +26,7 @@ Lines Walk(const std::string& text, long long* counter = nullptr) {
 TEST(LineWalk, HandsOnLinesBottomFirst) {
     const struct {
         std::string text;
-        Lines expected;
+        WalkedLines expected;
     } cases[] = {
         {"A\nB\n", {{"B", 1}, {"A", 2}}},
         {"A\nB", {{"B", 1}, {"A", 2}}},
@@ -71,52 +57,35 @@ TEST(LineWalk, LongLinesWhoseEndsFallAnywhere) {
         const std::string longLine(length, 'x');
         for (const std::string& text :
              {"top\n" + longLine + "\nbottom\n", longLine + "\n\n", "\n" + longLine}) {
-            Lines expected;
-            for (const std::string& line : LineRules::LinesFromBottom(text))
-                expected.emplace_back(line, static_cast<long long>(expected.size()) + 1);
-            EXPECT_EQ(Walk(text), expected) << length;
+            EXPECT_EQ(Walk(text), ModelWalk(text).lines) << length;
         }
     }
 }
 
 TEST(LineWalk, StopsAtTheFirstNonZeroAnswer) {
-    Recorder recorder;
-    recorder.stopAt = 2;
-    recorder.answer = 7;
-    LineSignal signal;
-    signal.connect(sigc::mem_fun(recorder, &Recorder::OnLine));
-    long long counter = 0;
     const std::string text = "a\nb\nc\n";
-    EXPECT_EQ(WalkLinesFromBottom(text.data(), text.size(), signal, counter), 7);
-    EXPECT_EQ(counter, 2);
-    EXPECT_EQ(recorder.lines.size(), 2u);
+    const Walked walked = RecordWalk(
+        [&](LineSignal& signal, long long& counter) {
+            return WalkLinesFromBottom(text.data(), text.size(), signal, counter);
+        },
+        2);
+    EXPECT_EQ(walked.result, 7);
+    EXPECT_EQ(walked.counter, 2);
+    EXPECT_EQ(walked.lines.size(), 2u);
 }
 
 TEST(LineWalk, PiecesEndingAtLineEndsGiveTheSameLinesAsTheWholeText) {
     std::mt19937 random(1234);
-    const char alphabet[] = "ab\n\n\r";
+    const std::vector<std::string> bytes = {"a", "b", "\n", "\n", "\r"};
     for (int round = 0; round < 300; ++round) {
-        std::string text(random() % 40, ' ');
-        for (char& c : text)
-            c = alphabet[random() % 5];
-        if (!text.empty() && text[0] == '\0')
-            continue;
-        const Lines whole = Walk(text);
-
-        // Cut after random line ends, then walk the pieces from the bottom.
-        std::vector<std::size_t> cuts{0};
-        for (std::size_t i = 0; i + 1 < text.size(); ++i)
-            if (text[i] == '\n' && random() % 2 == 0)
-                cuts.push_back(i + 1);
-        cuts.push_back(text.size());
-        Recorder recorder;
-        LineSignal signal;
-        signal.connect(sigc::mem_fun(recorder, &Recorder::OnLine));
+        const std::string text = RandomPieces(random, 39, bytes);
+        const std::vector<std::size_t> cuts =
+            CutsAtLineEnds(text, [&](std::size_t) { return random() % 2 == 0; });
+        const Walked pieces = RecordWalk([&](LineSignal& signal, long long& counter) {
+            return WalkPiecesFromBottom(text, cuts, nullptr, signal, counter);
+        });
         long long counter = 0;
-        std::string line;
-        for (std::size_t piece = cuts.size() - 1; piece > 0; --piece)
-            WalkPieceFromBottom(text.data() + cuts[piece - 1], cuts[piece] - cuts[piece - 1],
-                                piece == 1, nullptr, signal, counter, line);
-        EXPECT_EQ(recorder.lines, whole) << '"' << text << '"';
+        EXPECT_EQ(pieces.lines, Walk(text, &counter)) << '"' << text << '"';
+        EXPECT_EQ(pieces.counter, counter) << '"' << text << '"';
     }
 }

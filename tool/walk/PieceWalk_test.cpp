@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
-#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -11,59 +10,36 @@
 
 #include "tests/support/LineWalk.h"
 #include "tests/support/RandomText.h"
+#include "tests/support/RecordedWalk.h"
 #include "tool/walk/BlockWalk.h"
 #include "tool/walk/LineMatch.h"
 
 namespace {
 
-using Lines = std::vector<std::pair<std::string, long long>>;
-
-struct Outcome {
-    int result = 0;
-    long long counter = 0;
-    Lines handedOn;
-};
-
 // Runs a walk with the matcher as the deciding slot and a recorder before it.
-Outcome Record(const std::function<int(LineSignal&, long long&)>& walk,
-               const std::vector<std::string>& errors, const std::vector<std::string>& oks) {
-    Outcome outcome;
-    LineSignal signal;
-    signal.connect([&outcome](const std::string* line, long long number) {
-        outcome.handedOn.emplace_back(*line, number);
-        return 0;
+Walked Record(const WalkUnderTest& walk, const std::vector<std::string>& errors,
+              const std::vector<std::string>& oks) {
+    return RecordWalk(walk, 0, [&](LineSignal& signal) {
+        signal.connect(
+            sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errors), std::cref(oks), false));
     });
-    signal.connect(sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errors), std::cref(oks), false));
-    outcome.result = walk(signal, outcome.counter);
-    return outcome;
 }
 
 // Walks the pieces between the cuts, bottom piece first.
-Outcome WalkPieces(const std::string& text, const std::vector<std::size_t>& cuts,
-                   const std::vector<std::string>& errors, const std::vector<std::string>& oks,
-                   const StringSieve* sieve) {
+Walked WalkPieces(const std::string& text, const std::vector<std::size_t>& cuts,
+                  const std::vector<std::string>& errors, const std::vector<std::string>& oks,
+                  const StringSieve* sieve) {
     return Record(
         [&](LineSignal& signal, long long& counter) {
-            std::string line;
-            for (std::size_t piece = cuts.size() - 1; piece > 0; --piece) {
-                // Each piece alone in an allocation of its size, so that the sanitizer
-                // sees any read past it.
-                const std::size_t size = cuts[piece] - cuts[piece - 1];
-                const std::unique_ptr<char[]> copy(new char[size]);
-                std::copy_n(text.data() + cuts[piece - 1], size, copy.get());
-                if (const int result = WalkPieceFromBottom(copy.get(), size, piece == 1, sieve,
-                                                           signal, counter, line))
-                    return result;
-            }
-            return 0;
+            return WalkPiecesFromBottom(text, cuts, sieve, signal, counter);
         },
         errors, oks);
 }
 
 // From `aheadFrom`, on two threads.
-Outcome WalkBlocks(const std::string& bytes, BlockSizes sizes,
-                   const std::vector<std::string>& errors, const std::vector<std::string>& oks,
-                   const StringSieve* sieve, long long aheadFrom = -1) {
+Walked WalkBlocks(const std::string& bytes, BlockSizes sizes,
+                  const std::vector<std::string>& errors, const std::vector<std::string>& oks,
+                  const StringSieve* sieve, long long aheadFrom = -1) {
     const ReadAhead readAhead{MemoryReader(bytes.data(), bytes.size()),
                               static_cast<std::uint64_t>(aheadFrom)};
     return Record(
@@ -88,18 +64,18 @@ bool HoldsAnywhere(const std::string& line, const std::vector<std::string>& erro
 // The sieved walk must decide as the plain walk does, on the same line with the
 // same count; every line it hands on must be the plain walk's line of that number,
 // and hold a string, even if only behind a zero byte.
-void ExpectSameDecision(const Outcome& sieved, const Outcome& plain,
+void ExpectSameDecision(const Walked& sieved, const Walked& plain,
                         const std::vector<std::string>& errors, const std::vector<std::string>& oks,
                         const std::string& context) {
     ASSERT_EQ(sieved.result, plain.result) << context;
     ASSERT_EQ(sieved.counter, plain.counter) << context;
-    for (const auto& [line, number] : sieved.handedOn) {
-        ASSERT_EQ(line, plain.handedOn.at(static_cast<std::size_t>(number - 1)).first)
+    for (const auto& [line, number] : sieved.lines) {
+        ASSERT_EQ(line, plain.lines.at(static_cast<std::size_t>(number - 1)).first)
             << number << " " << context;
         ASSERT_TRUE(HoldsAnywhere(line, errors, oks)) << number << " " << context;
     }
     if (plain.result != 0) {
-        ASSERT_EQ(sieved.handedOn.back(), plain.handedOn.back()) << context;
+        ASSERT_EQ(sieved.lines.back(), plain.lines.back()) << context;
     }
 }
 
@@ -149,12 +125,9 @@ TEST(PieceWalk, ASieveDecidesAsEveryLineOnPiecesOfGeneratedLogs) {
     std::mt19937 random(1515);
     for (int round = 0; round < 8000; ++round) {
         const GeneratedLog log = Generate(random, round);
-        std::vector<std::size_t> cuts{0};
-        for (std::size_t i = 0; i + 1 < log.text.size(); ++i)
-            if (log.text[i] == '\n' && random() % 4 == 0)
-                cuts.push_back(i + 1);
-        cuts.push_back(log.text.size());
-        const Outcome plain = WalkPieces(log.text, cuts, log.errors, log.oks, nullptr);
+        const std::vector<std::size_t> cuts =
+            CutsAtLineEnds(log.text, [&](std::size_t) { return random() % 4 == 0; });
+        const Walked plain = WalkPieces(log.text, cuts, log.errors, log.oks, nullptr);
         for (const StringSieve::Vectors vectors : kVectors) {
             const StringSieve sieve(log.errors, log.oks, vectors);
             ExpectSameDecision(WalkPieces(log.text, cuts, log.errors, log.oks, &sieve), plain,
@@ -176,7 +149,7 @@ TEST(PieceWalk, ASieveDecidesAsEveryLineOnBlocksOfGeneratedLogs) {
             for (const auto& [sizes, aheadFrom] :
                  {std::pair<BlockSizes, long long>{{4, 64}, -1}, {{64, 256}, -1}, {{4, 16}, 0},
                   {{32, 32}, 0}}) {
-                const Outcome plain = WalkBlocks(bytes, sizes, log.errors, log.oks, nullptr);
+                const Walked plain = WalkBlocks(bytes, sizes, log.errors, log.oks, nullptr);
                 const StringSieve sieve(log.errors, log.oks);
                 ExpectSameDecision(WalkBlocks(bytes, sizes, log.errors, log.oks, &sieve, aheadFrom),
                                    plain,
@@ -192,11 +165,11 @@ TEST(PieceWalk, HandsOnOnlyLinesThatHoldAString) {
     const std::string text = "Error top\nplain\n" + std::string("hid\0Error\n", 10) + "\nbottom\n";
     const std::vector<std::string> errors = {"Error"};
     const StringSieve sieve(errors, {});
-    const Outcome outcome = WalkPieces(text, {0, text.size()}, errors, {}, &sieve);
+    const Walked outcome = WalkPieces(text, {0, text.size()}, errors, {}, &sieve);
     EXPECT_EQ(outcome.result, 1);
     EXPECT_EQ(outcome.counter, 3);
-    const Lines expected = {{std::string("hid\0Error", 9), 3}};
-    EXPECT_EQ(outcome.handedOn, expected);
+    const WalkedLines expected = {{std::string("hid\0Error", 9), 3}};
+    EXPECT_EQ(outcome.lines, expected);
 }
 
 // A line longer than the largest block is looked through block by block on the way to
@@ -208,14 +181,14 @@ TEST(PieceWalk, FindsAStringAnywhereInALineLongerThanABlock) {
         longLine.replace(at, 6, "NEEDLE");
         const std::string text = "top NEEDLE\n" + longLine + "\nbottom\n";
         const StringSieve sieve(errors, {});
-        const Outcome outcome = WalkBlocks(text, BlockSizes{4, 64}, errors, {}, &sieve);
+        const Walked outcome = WalkBlocks(text, BlockSizes{4, 64}, errors, {}, &sieve);
         EXPECT_EQ(outcome.result, 1) << at;
         EXPECT_EQ(outcome.counter, 2) << at;
     }
     const std::string text = "top NEEDLE\n" + std::string(700, '.') + "\nbottom\n";
     const StringSieve sieve(errors, {});
-    const Outcome outcome = WalkBlocks(text, BlockSizes{4, 64}, errors, {}, &sieve);
+    const Walked outcome = WalkBlocks(text, BlockSizes{4, 64}, errors, {}, &sieve);
     EXPECT_EQ(outcome.result, 1);
     EXPECT_EQ(outcome.counter, 3);
-    EXPECT_EQ(outcome.handedOn, (Lines{{"top NEEDLE", 3}}));
+    EXPECT_EQ(outcome.lines, (WalkedLines{{"top NEEDLE", 3}}));
 }

@@ -7,62 +7,30 @@
 
 #include "tests/support/LineRules.h"
 #include "tests/support/LineWalk.h"
+#include "tests/support/RandomText.h"
+#include "tests/support/RecordedWalk.h"
 #include "tests/support/Utf16Log.h"
 #include "tool/walk/BlockWalk.h"
 #include "tool/walk/LineMatch.h"
 
 namespace {
 
-struct Walked {
-    std::vector<std::string> lines; // bottom first; the line number is the position + 1
-    int result = 0;
-    long long counter = 0;
-    bool operator==(const Walked& other) const {
-        return lines == other.lines && result == other.result && counter == other.counter;
-    }
-};
-
-void PrintTo(const Walked& walked, std::ostream* out) {
-    *out << "result " << walked.result << ", counter " << walked.counter << ", lines";
-    for (const std::string& line : walked.lines)
-        *out << " [" << ::testing::PrintToString(line) << "]";
-}
-
-// Records every line handed on; the line numbered stopAt ends the walk with 7.
-Walked Record(const std::function<int(LineSignal&, long long&)>& walk, long long stopAt = 0) {
-    Walked walked;
-    LineSignal signal;
-    signal.connect([&walked, stopAt](const std::string* line, long long number) {
-        walked.lines.push_back(*line);
-        EXPECT_EQ(number, static_cast<long long>(walked.lines.size()));
-        return number == stopAt ? 7 : 0;
-    });
-    walked.result = walk(signal, walked.counter);
-    return walked;
-}
-
 Walked WalkFile(const std::string& bytes, long long stopAt = 0) {
-    return Record(
+    return RecordWalk(
         [&](LineSignal& signal, long long& counter) {
             return WalkLinesFromBottom(bytes.data(), bytes.size(), signal, counter);
         },
         stopAt);
 }
 
-// The walk of the whole text converted in one piece, by the model's own conversion rather
-// than the product's: what the piecewise walk must match.
-Walked WalkWholeConversion(const std::u16string& withMark, long long stopAt) {
+// What the walk must give: the model's lines of the whole text, converted in one piece.
+Walked ModelWalkOfUnits(const std::u16string& withMark, long long stopAt) {
     std::string bytes;
     for (const char16_t unit : withMark) {
         bytes += static_cast<char>(unit & 0xFF);
         bytes += static_cast<char>(unit >> 8);
     }
-    const std::string text = LineRules::Utf16LeToUtf8(bytes);
-    return Record(
-        [&](LineSignal& signal, long long& counter) {
-            return WalkLinesFromBottom(text.data(), text.size(), signal, counter);
-        },
-        stopAt);
+    return ModelWalk(bytes, stopAt);
 }
 
 const std::string kMark = "\xEF\xBB\xBF";
@@ -86,10 +54,10 @@ void PrintTo(const FileCase& c, std::ostream* out) {
 class Utf16LogWalk : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(Utf16LogWalk, IsWalkedAsItsUtf8Lines) {
-    const Walked walked = WalkFile(GetParam().bytes);
-    EXPECT_EQ(walked.lines, GetParam().lines);
-    EXPECT_EQ(walked.counter, static_cast<long long>(GetParam().lines.size()));
-    EXPECT_EQ(walked.result, 0);
+    Walked expected;
+    for (const std::string& line : GetParam().lines)
+        expected.lines.emplace_back(line, ++expected.counter);
+    EXPECT_EQ(WalkFile(GetParam().bytes), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,7 +91,7 @@ TEST(Utf16Walk, StopsAtTheDecidingLineWithItsNumber) {
     const Walked walked = WalkFile(Utf16Log(u"Started\nFatal\nok\n"), 2);
     EXPECT_EQ(walked.result, 7);
     EXPECT_EQ(walked.counter, 2);
-    EXPECT_EQ(walked.lines, (std::vector<std::string>{"ok", "Fatal"}));
+    EXPECT_EQ(walked.lines, (WalkedLines{{"ok", 1}, {"Fatal", 2}}));
 }
 
 namespace {
@@ -131,19 +99,12 @@ namespace {
 // A random text after the mark: lines of every kind of unit, some longer than a
 // small piece, surrogate pairs and lone surrogates beside the line ends.
 std::u16string RandomText(std::mt19937& random, std::size_t longLine) {
-    const std::u16string samples[] = {
+    const std::vector<std::u16string> samples = {
         u"a",          u"Fatal",   u"\r",           u"\u00e9",       u"\u20AC",
         u"\U0001F600", Units({0}), Units({0xD800}), Units({0xDC00}), Units({0xDBFF, 0xDFFF})};
-    std::u16string text = u"\uFEFF";
-    const int lines = static_cast<int>(random() % 40);
-    for (int i = 0; i < lines; ++i) {
-        std::size_t length = random() % 8 == 0 ? longLine : random() % 12;
-        for (std::size_t k = 0; k < length; ++k)
-            text += samples[random() % std::size(samples)];
-        if (i + 1 < lines || random() % 2 == 0)
-            text += u'\n';
-    }
-    return text;
+    return u"\uFEFF" + RandomLines(random, 39, samples, [longLine](std::mt19937& random) {
+               return random() % 8 == 0 ? longLine : random() % 12;
+           });
 }
 
 } // namespace
@@ -153,14 +114,14 @@ TEST(Utf16Walk, BlocksGiveWhatTheWholeConversionGives) {
     for (int round = 0; round < 300; ++round) {
         const std::u16string text = RandomText(random, 40);
         const long long stopAt = random() % 4 == 0 ? static_cast<long long>(random() % 20) : 0;
-        const Walked expected = WalkWholeConversion(text, stopAt);
+        const Walked expected = ModelWalkOfUnits(text, stopAt);
         const std::string file = Utf16Log(text.substr(1));
         const BlockReader read = MemoryReader(file.data(), file.size());
         // Blocks in bytes, odd ones too: a block may end inside a code unit.
         const BlockSizes blockSizes[] = {{1, 1},   {2, 2},  {3, 3},  {5, 5},
                                          {17, 17}, {1, 64}, {6, 130}};
         for (const BlockSizes sizes : blockSizes) {
-            const Walked walked = Record(
+            const Walked walked = RecordWalk(
                 [&](LineSignal& signal, long long& counter) {
                     return WalkBlocksFromBottom(read, file.size(), signal, counter, sizes);
                 },
@@ -177,7 +138,7 @@ TEST(Utf16Walk, LinesLongerThanTheLargestBlockAreWhole) {
     std::mt19937 random(5);
     for (int round = 0; round < 3; ++round) {
         const std::u16string text = RandomText(random, (BlockSizes{}.largest / 2) + 7);
-        EXPECT_EQ(WalkFile(Utf16Log(text.substr(1))), WalkWholeConversion(text, 0));
+        EXPECT_EQ(WalkFile(Utf16Log(text.substr(1))), ModelWalkOfUnits(text, 0));
     }
 }
 
@@ -186,20 +147,13 @@ namespace {
 // Units whose bytes hold 0A, or a string's bytes, at odd offsets; zero units; U+FFFD and
 // surrogates, lone or paired, which convert to U+FFFD or to four bytes.
 std::u16string TrickyText(std::mt19937& random) {
-    const std::u16string samples[] = {
+    const std::vector<std::u16string> samples = {
         u"a",        u"Fatal",        u"Start",       Units({0x0A0A}), Units({0x010A}),
         Units({0x0A00}), Units({0x6100}), Units({0}), Units({0xFFFD}),  Units({0xD800}),
         Units({0xDC00}), Units({0xD83D, 0xDE00}),     u"\u00e9",       u"\r"};
-    std::u16string text = u"\uFEFF";
-    const int lines = static_cast<int>(random() % 30);
-    for (int i = 0; i < lines; ++i) {
-        const std::size_t length = random() % 10 == 0 ? 60 + random() % 200 : random() % 10;
-        for (std::size_t k = 0; k < length; ++k)
-            text += samples[random() % std::size(samples)];
-        if (i + 1 < lines || random() % 2 == 0)
-            text += u'\n';
-    }
-    return text;
+    return u"\uFEFF" + RandomLines(random, 29, samples, [](std::mt19937& random) {
+               return random() % 10 == 0 ? 60 + random() % 200 : random() % 10;
+           });
 }
 
 // Pieces of the text's UTF-8, some cut inside a character and some a byte off.
@@ -234,20 +188,23 @@ TEST(Utf16Walk, ASievedWalkDecidesAsTheModel) {
         const ReadAhead readAhead{read, 0};
         for (const BlockSizes sizes : {BlockSizes{2, 8}, BlockSizes{6, 64}, BlockSizes{32, 32}})
             for (const ReadAhead* ahead : {static_cast<const ReadAhead*>(nullptr), &readAhead}) {
-                LineSignal signal;
-                signal.connect([&](const std::string* line, long long number) {
-                    EXPECT_EQ(*line, lines.at(static_cast<std::size_t>(number - 1)));
-                    return 0;
-                });
-                signal.connect(sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errors),
-                                          std::cref(oks), false));
-                long long counter = 0;
-                const int result = WalkBlocksFromBottom(read, file.size(), signal, counter, sizes,
-                                                        &sieve, ahead);
-                ASSERT_EQ(result, expected.result)
-                    << "round " << round << " " << testing::PrintToString(errors) << " "
-                    << testing::PrintToString(oks);
-                ASSERT_EQ(counter, expected.lines) << "round " << round;
+                const Walked walked = RecordWalk(
+                    [&](LineSignal& signal, long long& counter) {
+                        return WalkBlocksFromBottom(read, file.size(), signal, counter, sizes,
+                                                    &sieve, ahead);
+                    },
+                    0,
+                    [&](LineSignal& signal) {
+                        signal.connect(sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errors),
+                                                  std::cref(oks), false));
+                    });
+                const std::string context = "round " + std::to_string(round) + " " +
+                                            testing::PrintToString(errors) + " " +
+                                            testing::PrintToString(oks);
+                ASSERT_EQ(walked.result, expected.result) << context;
+                ASSERT_EQ(walked.counter, expected.lines) << context;
+                for (const auto& [line, number] : walked.lines)
+                    ASSERT_EQ(line, lines.at(static_cast<std::size_t>(number - 1))) << context;
             }
     }
 }
