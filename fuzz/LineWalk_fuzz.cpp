@@ -14,6 +14,7 @@
 #include "tool/walk/BlockWalk.h"
 #include "tool/walk/LineMatch.h"
 #include "tests/support/LineWalk.h"
+#include "tests/support/RecordedWalk.h"
 
 namespace {
 
@@ -22,25 +23,28 @@ struct Verdict {
     long long line;
 };
 
-// Runs a walk with the matcher as the one deciding slot, checking each line it hands on.
-Verdict Walk(const std::function<int(LineSignal&, long long&)>& walk,
-             const std::vector<std::string>& lines, const std::vector<std::string>& errors,
-             const std::vector<std::string>& oks) {
-    LineSignal signal;
-    long long handed = 0;
-    signal.connect([&](const std::string* line, long long number) {
-        if (number != ++handed || number > static_cast<long long>(lines.size()) ||
-            *line != lines[static_cast<std::size_t>(number - 1)])
-            std::abort();
-        return 0;
-    });
-    // The signal answers what its last slot answers.
-    signal.connect(sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errors), std::cref(oks), false));
-    long long counter = -1;
-    const int result = walk(signal, counter);
-    if (counter != handed)
+// Runs a walk with the matcher as the one deciding slot, and checks that it handed on the
+// model's lines in order, each with its number, and counted them.
+Verdict Walk(const WalkUnderTest& walk, const std::vector<std::string>& lines,
+             const std::vector<std::string>& errors, const std::vector<std::string>& oks) {
+    const Walked walked = RecordWalk(
+        [&](LineSignal& signal, long long& counter) {
+            counter = -1;
+            return walk(signal, counter);
+        },
+        0,
+        [&](LineSignal& signal) {
+            signal.connect(
+                sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errors), std::cref(oks), false));
+        });
+    if (walked.counter != static_cast<long long>(walked.lines.size()) ||
+        walked.lines.size() > lines.size())
         std::abort();
-    return {result, counter};
+    for (std::size_t i = 0; i < walked.lines.size(); ++i)
+        if (walked.lines[i].second != static_cast<long long>(i) + 1 ||
+            walked.lines[i].first != lines[i])
+            std::abort();
+    return {walked.result, walked.counter};
 }
 
 void Check(const Verdict& actual, const Verdict& expected) {
