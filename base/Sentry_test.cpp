@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/FileText.h"
+#include "tests/support/LargeBlockWatch.h"
 #include "tests/support/TempDir.h"
 #include "windows/HandleSentry.h"
 #include "platform/Mutex.h"
@@ -105,9 +106,28 @@ TEST(HandleSentry, ClosesALiveHandleOnly) {
     EXPECT_EQ(made.Resource(), nullptr);
 }
 
+// The flag does not matter: every user passes true, and the guard frees either way.
 TEST(MallocSentry, FreesABlockStoredAfterConstruction) {
-    MallocSentry guard;
-    guard.Block() = std::malloc(64);
+    for (const bool autoRelease : {true, false}) {
+        LargeBlockWatch watch;
+        {
+            MallocSentry guard(nullptr, autoRelease);
+            guard.Block() = std::malloc(kLargeBlock);
+            ASSERT_NE(guard.Block(), nullptr);
+            watch.Watch(guard.Block());
+            ASSERT_TRUE(watch.Held()) << "the allocator shows no block to watch";
+        }
+        EXPECT_FALSE(watch.Held()) << "left behind with autoRelease " << autoRelease;
+    }
+}
+
+TEST(MallocSentry, ReleaseFreesAtOnceAndOnce) {
+    LargeBlockWatch watch;
+    MallocSentry guard(std::malloc(kLargeBlock));
     ASSERT_NE(guard.Block(), nullptr);
-    // LeakSanitizer in the sanitizer build catches a block left behind.
+    watch.Watch(guard.Block());
+    ASSERT_TRUE(watch.Held());
+    guard.Release();
+    EXPECT_FALSE(watch.Held());
+    EXPECT_EQ(guard.Block(), nullptr);
 }
