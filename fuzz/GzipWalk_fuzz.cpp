@@ -28,9 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool asCompressed = input.ConsumeBool();
     const std::string text = input.ConsumeRemainingBytesAsString();
     const StringSieve sieve(errors, oks);
-    const LineDecider decide = [&](const std::string& line) {
-        return DecideLine(line, errors, oks).result;
-    };
+    const LineDecider decide(errors, oks);
 
     if (asCompressed) {
         LineSignal signal;

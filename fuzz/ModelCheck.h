@@ -1,7 +1,7 @@
 #pragma once
 // The check that the walk fuzz targets share: a walk with the matcher as its deciding slot
-// must hand on only the model's lines, each with its number, and end with the model's
-// verdict and count. Any difference aborts, which the fuzzer reports.
+// must hand on only the model's lines, each with its number and text, and end with the
+// model's verdict and count. Any difference aborts, which the fuzzer reports.
 
 #include <cstdlib>
 #include <functional>
@@ -11,6 +11,7 @@
 #include "tests/support/LineRules.h"
 #include "tool/walk/LineMatch.h"
 #include "tool/walk/LineSignal.h"
+#include "tool/walk/LineText.h"
 
 inline void CheckAgainstModel(const std::function<int(LineSignal&, long long&)>& walk,
                               const std::vector<std::string>& lines,
@@ -18,9 +19,10 @@ inline void CheckAgainstModel(const std::function<int(LineSignal&, long long&)>&
                               const std::vector<std::string>& errors,
                               const std::vector<std::string>& oks) {
     LineSignal signal;
+    // A line too long to hold comes as a stand-in, and is known by its shown text.
     signal.connect([&lines](const std::string* line, long long number) {
         if (number < 1 || number > static_cast<long long>(lines.size()) ||
-            *line != lines[static_cast<std::size_t>(number - 1)])
+            TextOfLine(*line) != LineRules::TextOf(lines[static_cast<std::size_t>(number - 1)]))
             std::abort();
         return 0;
     });

@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> oks = Strings(input);
     const std::string text = input.ConsumeRemainingBytesAsString();
     const StringSieve sieve(errors, oks, vectors);
+    const LineDecider decide(errors, oks);
     const std::vector<std::string> lines = LineRules::LinesFromBottom(text);
     const LineRules::Decision expected = LineRules::DecideFromBottom(lines, errors, oks);
 
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckAgainstModel(
         [&](LineSignal& signal, long long& counter) {
             return WalkBlocksFromBottom(read, text.size(), signal, counter, sizes, &sieve,
-                                        &readAhead);
+                                        &readAhead, &decide);
         },
         lines, expected, errors, oks);
 

@@ -46,12 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LineRules::Decision expected = LineRules::DecideFromBottom(lines, errors, oks);
 
     const StringSieve sieve(errors, oks);
+    const LineDecider decide(errors, oks);
     const BlockReader read = MemoryReader(text.data(), text.size());
     const ReadAhead readAhead{read, aheadFrom};
     CheckAgainstModel(
         [&](LineSignal& signal, long long& counter) {
             return WalkBlocksFromBottom(read, text.size(), signal, counter, sizes, &sieve,
-                                        twoThreads ? &readAhead : nullptr);
+                                        twoThreads ? &readAhead : nullptr, &decide);
         },
         lines, expected, errors, oks);
     return 0;

@@ -14,6 +14,7 @@
 #include "plugin/PluginOptions.h"
 #include "plugin/PluginReport.h"
 #include "tool/walk/LineMatch.h"
+#include "tool/walk/LineText.h"
 #include "tool/read/LogHistory.h"
 #include "tool/QuillorySanityCheck.h"
 #include "windows/Files.h"
@@ -64,6 +65,9 @@ constexpr const char* kHelp =
     "from the bottom it stands, the file it stands in and the deciding line; after \" | \"\n"
     "come the lines walked, the time taken and, with -a, the log's age.\n";
 
+// Of the deciding line, more than the report shows.
+constexpr std::size_t kLineTextHeld = std::size_t{64} << 10;
+
 struct Report {
     PluginState state;
     std::string text;
@@ -98,11 +102,11 @@ Report Walk(const PluginOptions& options) {
         const LineVerdict decided = DecideLine(*line, options.errorStrings, options.okStrings);
         if (decided.result != 0) {
             verdict.string = *decided.string;
-            verdict.line = TextOfLine(*line);
+            verdict.line = TextOfLine(*line, kLineTextHeld);
         }
         return decided.result;
     });
-    const LineDecider decide = DeciderOf(options.errorStrings, options.okStrings);
+    const LineDecider decide(options.errorStrings, options.okStrings);
     const StringSieve sieve(options.errorStrings, options.okStrings);
     HistoryObserver quiet;
     const auto start = std::chrono::steady_clock::now();

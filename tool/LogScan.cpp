@@ -33,7 +33,7 @@ HistoryVerdict ScanHistoryFromBottom(const HistoryRequest& request,
     LineSignal signal;
     signal.connect(sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errorStrings),
                               std::cref(okStrings), verbose));
-    const LineDecider decide = DeciderOf(errorStrings, okStrings);
+    const LineDecider decide(errorStrings, okStrings);
     VerboseReport report;
     HistoryObserver quiet;
     try {

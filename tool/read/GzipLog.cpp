@@ -79,7 +79,7 @@ class ForwardWalk {
         LineSignal probe;
         std::string deciding;
         probe.connect([&](const std::string* line, long long) {
-            const int result = decide(*line);
+            const int result = decide.Decide(*line).result;
             if (result != 0)
                 deciding = *line;
             return result;

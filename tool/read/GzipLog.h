@@ -1,15 +1,12 @@
 #pragma once
 // A log that its rotator compressed with gzip, walked as if it stood uncompressed.
 
-#include <functional>
 #include <string>
 
 #include "tool/walk/BlockRead.h"
+#include "tool/walk/LineMatch.h"
 #include "tool/walk/LineSignal.h"
 #include "tool/search/StringSieve.h"
-
-// What one line decides: 1, 2 or 0, as the matcher would, without reporting anything.
-using LineDecider = std::function<int(const std::string& line)>;
 
 // The verdict that walking the uncompressed log from its bottom would give. gzip cannot be
 // read from its end, so the file that `read` gives is decompressed forward, a piece of whole

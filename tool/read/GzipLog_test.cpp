@@ -28,9 +28,7 @@ Walked WalkGzip(const std::string& packed, const std::vector<std::string>& error
         walked.emitted.emplace_back(*line, number);
         return DecideLine(*line, errors, oks).result;
     });
-    const LineDecider decide = [&](const std::string& line) {
-        return DecideLine(line, errors, oks).result;
-    };
+    const LineDecider decide(errors, oks);
     walked.result = WalkGzipLogFromBottom(MemoryReader(packed.data(), packed.size()), sieve, decide,
                                           signal, walked.lines, walked.empty);
     return walked;

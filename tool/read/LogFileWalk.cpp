@@ -20,8 +20,8 @@ void ThrowOutOfMemory() {
                       false, 0, 0);
 }
 
-int WalkLogFromBottom(const LogFile& log, const StringSieve& sieve, LineSignal& signal,
-                      long long& lineCounter, bool& empty) {
+int WalkLogFromBottom(const LogFile& log, const StringSieve& sieve, const LineDecider& decide,
+                      LineSignal& signal, long long& lineCounter, bool& empty) {
     lineCounter = 0;
     const std::uint64_t size = log.Size();
     empty = size == 0;
@@ -35,7 +35,7 @@ int WalkLogFromBottom(const LogFile& log, const StringSieve& sieve, LineSignal& 
             readAhead.read = ReaderOf(*second);
         // Only the bytes measured are walked: lines appended since belong to the next check.
         return WalkBlocksFromBottom(ReaderOf(log), size, signal, lineCounter, BlockSizes{}, &sieve,
-                                    second ? &readAhead : nullptr);
+                                    second ? &readAhead : nullptr, &decide);
     } catch (const std::bad_alloc&) {
         ThrowOutOfMemory();
     }

@@ -4,6 +4,7 @@
 #include "tool/read/LogFile.h"
 #include "tool/search/StringSieve.h"
 #include "tool/walk/BlockRead.h"
+#include "tool/walk/LineMatch.h"
 #include "tool/walk/LineSignal.h"
 
 // Reads the open log, for the walks that take a BlockReader; the log must outlive it.
@@ -13,8 +14,9 @@ BlockReader ReaderOf(const LogFile& log);
 [[noreturn]] void ThrowOutOfMemory();
 
 // Walks the log from its last line upwards, emitting the lines that may hold one of the
-// sieve's strings, and returns what the first non-zero emission returns, or 0. lineCounter
-// ends as the number of lines walked; `empty` tells a log of no bytes. Throws Brix::Error
-// when the file cannot be measured or read.
-int WalkLogFromBottom(const LogFile& log, const StringSieve& sieve, LineSignal& signal,
-                      long long& lineCounter, bool& empty);
+// sieve's strings, and returns what the first non-zero emission returns, or 0. `decide`, over
+// the strings the sieve was made from, decides the lines too long to hold. lineCounter ends
+// as the number of lines walked; `empty` tells a log of no bytes. Throws Brix::Error when the
+// file cannot be measured or read.
+int WalkLogFromBottom(const LogFile& log, const StringSieve& sieve, const LineDecider& decide,
+                      LineSignal& signal, long long& lineCounter, bool& empty);

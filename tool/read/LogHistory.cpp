@@ -27,13 +27,13 @@ std::unique_ptr<LogFile> Open(const std::string& name, bool predecessor) {
 int Walk(const LogFile& file, const std::string& name, bool predecessor, const StringSieve& sieve,
          const LineDecider& decide, LineSignal& signal, long long& lines, bool& empty) {
     if (!predecessor)
-        return WalkLogFromBottom(file, sieve, signal, lines, empty);
+        return WalkLogFromBottom(file, sieve, decide, signal, lines, empty);
     if (IsGzipName(name))
         return WalkGzipLogFromBottom(ReaderOf(file), sieve, decide, signal, lines, empty);
     if (IsOtherCompressedName(name))
         throw Brix::Error("Unable to read the file: of compressed files, only gzip ones can be read",
                           false, 0, 0);
-    return WalkLogFromBottom(file, sieve, signal, lines, empty);
+    return WalkLogFromBottom(file, sieve, decide, signal, lines, empty);
 }
 
 // Replaces the predecessors from the one at `at` on with those in the folder now that have not

@@ -37,16 +37,15 @@ TEST(LogHistory, APredecessorRotatedOnDuringTheCheckIsFoundAgain) {
         std::filesystem::last_write_time(dir.WriteFile(files[i][0], files[i][1]),
                                          now - std::chrono::minutes(10 * i));
     RotatorAtWork rotator(dir.Name("app.log.1"), dir.Name("app.log.2"), dir.Name("app.log.3"));
-    const std::vector<std::string> errors = {"FATAL"};
-    const StringSieve sieve(errors, {});
+    const std::vector<std::string> errors = {"FATAL"}, oks;
+    const StringSieve sieve(errors, oks);
+    const LineDecider decide(errors, oks);
     LineSignal signal;
-    signal.connect([&](const std::string* line, long long) { return DecideLine(*line, errors, {}).result; });
+    signal.connect([&](const std::string* line, long long) { return decide.Decide(*line).result; });
     HistoryRequest request;
     request.log = dir.Name("app.log");
     request.rotated = 3;
-    const HistoryVerdict verdict = WalkHistoryFromBottom(
-        request, sieve, [&](const std::string& line) { return DecideLine(line, errors, {}).result; },
-        signal, rotator);
+    const HistoryVerdict verdict = WalkHistoryFromBottom(request, sieve, decide, signal, rotator);
     EXPECT_EQ(verdict.result, 1);
     EXPECT_EQ(verdict.file, dir.Name("app.log.3"));
     EXPECT_EQ(rotator.walked, (std::vector<std::string>{dir.Name("app.log"), dir.Name("app.log.1"),

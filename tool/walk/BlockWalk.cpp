@@ -9,6 +9,7 @@
 #include "platform/Types.h"
 #include "tool/search/LineEnds.h"
 #include "tool/walk/BlockReadAhead.h"
+#include "tool/walk/LongLine.h"
 #include "tool/walk/PieceWalk.h"
 #include "tool/walk/Utf16Walk.h"
 
@@ -16,22 +17,31 @@ namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+// How the lines longer than the largest block are decided: by the strings' verdict, as 8-bit
+// or UTF-8 text, searched first with the 8-bit sieve when there is one.
+struct LongLineRule {
+    const LineDecider* decide;
+    const StringSieve* sieve;
+};
+
 // Each block is walked with the bytes carried over from the block below behind it: the
 // start of a line that the block below could not finish, with its line end. Together
 // they make one piece of whole lines. A line longer than the largest block is not carried
 // whole: the walk keeps where it ends, its first bytes (those that a string starting in
-// the block above may reach into), and whether a string stands in what was read of it,
-// and reads it whole only if one does.
+// the block above may reach into), and whether a string stands in what was read of it.
+// If one does, the line is decided as it streams by once more, top down.
 class BottomUpWalk {
   public:
     // `sieve` searches the text as it stands, 8-bit or UTF-16LE, and may be null for a
     // walk of every 8-bit line; `utf8Sieve` is for UTF-16LE text whose strings have no
-    // UTF-16 form, walked piece by piece as UTF-8.
+    // UTF-16 form, walked piece by piece as UTF-8. `longLines` decides the lines longer
+    // than the largest block; without it they are read whole.
     BottomUpWalk(const BlockReader& read, std::size_t unit, const StringSieve* sieve,
                  const StringSieve* utf8Sieve, LineSignal& signal, long long& lineCounter,
-                 BlockSizes sizes, const ReadAhead* readAhead)
+                 BlockSizes sizes, const ReadAhead* readAhead, const LongLineRule& longLines)
         : read(read), unit(unit), sieve(sieve), utf8Sieve(utf8Sieve), signal(signal),
-          lineCounter(lineCounter), first(std::max(unit, sizes.first & ~(unit - 1))),
+          lineCounter(lineCounter), longLines(longLines),
+          first(std::max(unit, sizes.first & ~(unit - 1))),
           largest(std::max(first, sizes.largest & ~(unit - 1))) {
         // Reading ahead pays only where the second thread can search what it reads.
         if (readAhead != nullptr && sieve != nullptr && !sieve->MatchesEveryLine()) {
@@ -139,6 +149,7 @@ class BottomUpWalk {
     void StartLongLine(std::uint64_t top) {
         longLine.open = true;
         longLine.end = top + carried.size();
+        longLine.closed = IsLineEnd(carried.data() + carried.size() - unit, unit);
         longLine.head.clear();
         longLine.mayHold = !Sieved() || sieve->FindLast(carried.data(), carried.size()) != nullptr;
         if (!longLine.mayHold)
@@ -184,12 +195,23 @@ class BottomUpWalk {
             longLine.head = across.substr(0, std::min(reach, across.size()));
     }
 
-    // The long line starts at `start`: it is read whole and walked if a string may stand in
-    // it, else only counted. False when the text was cut before the line could be read.
+    // The long line starts at `start`: it is decided if a string may stand in it, else only
+    // counted. False when the text was cut before the line could be read.
     bool EndLongLine(std::uint64_t start, int& result) {
         longLine.open = false;
         if (!longLine.mayHold) {
             ++lineCounter;
+            return true;
+        }
+        if (longLines.decide != nullptr) {
+            const LongLine line(read, start, longLine.end - (longLine.closed ? unit : 0), unit,
+                                largest);
+            LineVerdict verdict;
+            if (!line.Decide(*longLines.decide, longLines.sieve, verdict))
+                return false;
+            ++lineCounter;
+            if (verdict.result != 0)
+                result = line.Emit(verdict, signal, lineCounter);
             return true;
         }
         std::vector<char> whole(static_cast<std::size_t>(longLine.end - start));
@@ -205,6 +227,7 @@ class BottomUpWalk {
     const StringSieve* const utf8Sieve;
     LineSignal& signal;
     long long& lineCounter;
+    const LongLineRule longLines;
     const std::size_t first;
     const std::size_t largest;
     std::vector<char> buffer;
@@ -213,6 +236,7 @@ class BottomUpWalk {
     struct {
         bool open = false;
         std::uint64_t end = 0; // after its line end, or at the bottom of the text
+        bool closed = false;   // it ends with its line end
         bool mayHold = false;  // a string may stand in it
         std::string head;      // its first bytes, as many as a string can reach into
     } longLine;
@@ -224,7 +248,7 @@ class BottomUpWalk {
 
 int WalkBlocksFromBottom(const BlockReader& read, std::uint64_t size, LineSignal& signal,
                          long long& lineCounter, BlockSizes sizes, const StringSieve* sieve,
-                         const ReadAhead* readAhead) {
+                         const ReadAhead* readAhead, const LineDecider* decide) {
     lineCounter = 0;
     if (size == 0)
         return 0;
@@ -233,8 +257,10 @@ int WalkBlocksFromBottom(const BlockReader& read, std::uint64_t size, LineSignal
     const std::size_t headSize = size >= 2 ? 2 : 1;
     if (!ReadWhole(read, 0, head, headSize))
         return 0;
+    const LongLineRule longLines{decide, sieve};
     if (headSize < 2 || head[0] != '\xFF' || head[1] != '\xFE')
-        return BottomUpWalk(read, 1, sieve, nullptr, signal, lineCounter, sizes, readAhead)
+        return BottomUpWalk(read, 1, sieve, nullptr, signal, lineCounter, sizes, readAhead,
+                            longLines)
             .Walk(size);
     // UTF-16LE, an odd last byte being no code unit. Its lines are searched as they stand
     // where the strings have a UTF-16 form, else converted piece by piece and searched as UTF-8.
@@ -242,6 +268,7 @@ int WalkBlocksFromBottom(const BlockReader& read, std::uint64_t size, LineSignal
     const std::unique_ptr<StringSieve> utf16 =
         (sieve != nullptr ? *sieve : everyLine).ForUtf16Le();
     const StringSieve* utf8 = utf16 ? nullptr : sieve;
-    return BottomUpWalk(read, 2, utf16.get(), utf8, signal, lineCounter, sizes, readAhead)
+    return BottomUpWalk(read, 2, utf16.get(), utf8, signal, lineCounter, sizes, readAhead,
+                        longLines)
         .Walk(size & ~std::uint64_t{1});
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "tool/walk/BlockRead.h"
+#include "tool/walk/LineMatch.h"
 #include "tool/walk/LineSignal.h"
 #include "tool/search/StringSieve.h"
 
@@ -23,7 +24,10 @@ struct BlockSizes {
 // that hold one of its strings are emitted, and the others are counted (see
 // WalkPieceFromBottom). A text that starts with FF FE is UTF-16LE, whose lines are
 // emitted as UTF-8. With `readAhead`, a walk that searches with a sieve reads on two
-// threads once it has gone far enough.
+// threads once it has gone far enough. With `decide`, over the strings that the sieve was
+// made from, a line longer than the largest block is never held: it is decided as it is read
+// and emitted as the stand-in that LongLine describes; without it, such a line is read whole.
 int WalkBlocksFromBottom(const BlockReader& read, std::uint64_t size, LineSignal& signal,
                          long long& lineCounter, BlockSizes sizes = {},
-                         const StringSieve* sieve = nullptr, const ReadAhead* readAhead = nullptr);
+                         const StringSieve* sieve = nullptr, const ReadAhead* readAhead = nullptr,
+                         const LineDecider* decide = nullptr);

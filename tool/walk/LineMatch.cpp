@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "tool/walk/LineText.h"
+
 // Only lines that the sieve found a string in come here, so a plain search is enough.
 // The whole line is searched: a crash can zero-fill the unfinished tail of a line and the
 // restarted program's line is glued on after the zeros, so text on either side of them
@@ -30,25 +32,46 @@ LineVerdict DecideLine(const std::string& line, const std::vector<std::string>& 
     return {};
 }
 
-std::function<int(const std::string&)> DeciderOf(const std::vector<std::string>& errorStrings,
-                                                 const std::vector<std::string>& okStrings) {
-    return [&errorStrings, &okStrings](const std::string& line) {
-        return DecideLine(line, errorStrings, okStrings).result;
-    };
+LineDecider::LineDecider(const std::vector<std::string>& errorStrings,
+                         const std::vector<std::string>& okStrings)
+    : errorStrings(errorStrings), okStrings(okStrings) {
+    for (const auto* strings : {&errorStrings, &okStrings})
+        for (const std::string& wanted : *strings)
+            longest = std::max(longest, std::string_view(wanted.c_str()).size());
 }
 
-std::string TextOfLine(const std::string& line) {
-    std::string text = line;
-    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
-    return text;
+LineVerdict LineDecider::Decide(const std::string& line) const {
+    return DecideLine(line, errorStrings, okStrings);
+}
+
+void LineDecider::Join(LineVerdict& verdict, const LineVerdict& found) const {
+    if (found.result == 0 || (verdict.result != 0 && verdict.result < found.result))
+        return;
+    // Of two strings of one kind, the one first in its list decides.
+    if (verdict.result == found.result) {
+        const auto& strings = found.result == 1 ? errorStrings : okStrings;
+        if (found.string - strings.data() > verdict.string - strings.data())
+            return;
+    }
+    verdict = found;
+}
+
+bool LineDecider::Settled(const LineVerdict& verdict) const {
+    return verdict.result == 1 && verdict.string == errorStrings.data();
 }
 
 int MatchLine(const std::string* line, long long lineNumber,
               const std::vector<std::string>& errorStrings,
               const std::vector<std::string>& okStrings, bool verbose) {
     const LineVerdict verdict = DecideLine(*line, errorStrings, okStrings);
-    if (verbose && verdict.result != 0)
-        std::printf("Matched an %s string %lld line(s) from the bottom of the file: [%s]\n",
-                    verdict.result == 1 ? "error" : "ok", lineNumber, TextOfLine(*line).c_str());
+    if (verbose && verdict.result != 0) {
+        std::printf("Matched an %s string %lld line(s) from the bottom of the file: [",
+                    verdict.result == 1 ? "error" : "ok", lineNumber);
+        ShowLine(*line, [](const char* text, std::size_t size) {
+            std::fwrite(text, 1, size, stdout);
+            return true;
+        });
+        std::printf("]\n");
+    }
     return verdict.result;
 }

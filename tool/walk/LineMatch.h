@@ -1,7 +1,7 @@
 #pragma once
 // Decides one line: error strings first, then ok strings.
 
-#include <functional>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,10 +17,27 @@ struct LineVerdict {
 LineVerdict DecideLine(const std::string& line, const std::vector<std::string>& errorStrings,
                        const std::vector<std::string>& okStrings);
 
-// What DecideLine gives for a line, as the walks that must judge lines without reporting take
-// it; the lists must outlive it.
-std::function<int(const std::string&)> DeciderOf(const std::vector<std::string>& errorStrings,
-                                                 const std::vector<std::string>& okStrings);
+// DecideLine over the lists, for the walks that judge lines without reporting them, or judge
+// a line too long to hold by its parts; the lists must outlive it.
+class LineDecider {
+  public:
+    LineDecider(const std::vector<std::string>& errorStrings,
+                const std::vector<std::string>& okStrings);
+
+    LineVerdict Decide(const std::string& line) const;
+    // The verdict of the parts' text when `found` is that of one more part; parts overlap by
+    // one byte less than the longest string, so that each string stands wholly in one of them.
+    void Join(LineVerdict& verdict, const LineVerdict& found) const;
+    // No further part can change the verdict.
+    bool Settled(const LineVerdict& verdict) const;
+    // The size of the longest string, as it is searched for.
+    std::size_t Longest() const { return longest; }
+
+  private:
+    const std::vector<std::string>& errorStrings;
+    const std::vector<std::string>& okStrings;
+    std::size_t longest = 0;
+};
 
 // 1 when the line holds an error string, else 2 when it holds an ok string, else 0.
 // Verbose runs print the deciding line's text.
@@ -33,6 +50,3 @@ bool ContainsAnyOf(const std::string& line, const std::vector<std::string>& stri
 
 // The first of the strings, in their order, that stands in the line, or null.
 const std::string* FirstFoundIn(const std::string& line, const std::vector<std::string>& strings);
-
-// The line's text as it is shown: its bytes without the zero bytes.
-std::string TextOfLine(const std::string& line);
