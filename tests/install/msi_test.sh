@@ -58,18 +58,8 @@ expect_installed() {
 
 quiet_msiexec /i "$msi" || fail "msiexec /i $(basename "$msi"): $(cat "$work/out")"
 expect_installed "$version" "after the install"
-status=0
-usage=$(wine "$folder\\quillory.exe" 2>/dev/null | tr -d '\r') || status=$?
-[ "$status" = 255 ] || fail "the installed program without arguments exits with $status"
-grep -qF "Version:          $version (" <<<"$usage" || fail "the installed program shows: $usage"
-status=0
-wine "$folder\\quillory.exe" "$(windows_path "$log")" -e FATAL -ok "Service started" >/dev/null 2>&1 || status=$?
-[ "$status" = 1 ] || fail "the installed program exits with $status on a log that ends in FATAL"
-status=0
-report=$(wine "$folder\\check_quillory.exe" -f "$(windows_path "$log")" -e FATAL -o "Service started" 2>&1) ||
-  status=$?
-[ "$status" = 2 ] || fail "the installed plugin exits with $status on a log that ends in FATAL: $report"
-[[ $report == "QUILLORY CRITICAL - "* ]] || fail "the installed plugin reports: $report"
+smoke_check "installed" "$folder\\quillory.exe" "$folder\\check_quillory.exe" "$(windows_path "$log")" \
+  "$version" wine
 
 quiet_msiexec /i "$work/quillory-$later_build.msi" || fail "installing build $later_build: $(cat "$work/out")"
 expect_installed "$later_build" "after build $later_build"

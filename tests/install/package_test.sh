@@ -23,12 +23,8 @@ expected_files="./bin/quillory
 "$cmake" --install "$build" --prefix "$work/stage" >/dev/null
 files=$(cd "$work/stage" && find . ! -type d | sort)
 [ "$files" = "$expected_files" ] || fail "cmake --install put in place: $files"
-status=0
-"${emulator[@]}" "$work/stage/bin/quillory" "$log" -e FATAL -ok "Service started" >/dev/null || status=$?
-[ "$status" = 1 ] || fail "the installed program exits with $status on a log that ends in FATAL"
-status=0
-"${emulator[@]}" "$work/stage/lib/nagios/plugins/check_quillory" -f "$log" -e FATAL -o "Service started" >/dev/null || status=$?
-[ "$status" = 2 ] || fail "the installed plugin exits with $status on a log that ends in FATAL"
+smoke_check "cmake --install" "$work/stage/bin/quillory" "$work/stage/lib/nagios/plugins/check_quillory" \
+  "$log" "" "${emulator[@]}"
 
 need dpkg-deb dpkg-shlibdeps lintian
 # A umask that would leave the package's directories unreadable to all but root.
@@ -53,8 +49,8 @@ tags=$(lintian --fail-on error,warning "$deb" 2>"$work/lintian.err") || status=$
 # entry is this version.
 dpkg-deb -x "$deb" "$work/root"
 version=$(dpkg-deb -f "$deb" Version)
-usage=$("${emulator[@]}" "$work/root/usr/bin/quillory" || true)
-grep -qF "Version:          $version (" <<<"$usage" || fail "the packaged program shows no version $version"
+smoke_check "the package" "$work/root/usr/bin/quillory" "$work/root/usr/lib/nagios/plugins/check_quillory" \
+  "$log" "$version" "${emulator[@]}"
 gzip -dc "$work/root/usr/share/doc/quillory/changelog.gz" >"$work/changelog"
 latest=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
 [ "$latest" = "$version" ] || fail "the changelog's latest entry is $latest, the package is $version"

@@ -79,14 +79,5 @@ sed -n 's/^    //p' "$notes" >"$work/relink.sh"
 (cd "$root" && bash -e "$work/relink.sh") >"$work/relink.out" 2>&1 ||
   fail "relinking as THIRD-PARTY.txt says: $(cat "$work/relink.out")"
 
-status=0
-usage=$(wine "$root/relink/quillory.exe" 2>/dev/null | tr -d '\r') || status=$?
-[ "$status" = 255 ] || fail "the relinked program without arguments exits with $status"
-grep -qF "Version:          $version (" <<<"$usage" || fail "the relinked program shows: $usage"
-status=0
-wine "$root/relink/quillory.exe" "$log" -e FATAL -ok "Service started" >/dev/null 2>&1 || status=$?
-[ "$status" = 1 ] || fail "the relinked program exits with $status on a log that ends in FATAL"
-status=0
-wine "$root/relink/check_quillory.exe" -f "$log" -e FATAL -o "Service started" >/dev/null 2>&1 || status=$?
-[ "$status" = 2 ] || fail "the relinked plugin exits with $status on a log that ends in FATAL"
+smoke_check "relinked" "$root/relink/quillory.exe" "$root/relink/check_quillory.exe" "$log" "$version" wine
 echo "packaged: $(basename "$zip"); relinked from its own objects and libsigc++ source"
