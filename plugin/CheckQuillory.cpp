@@ -17,7 +17,6 @@
 #include "tool/walk/LineText.h"
 #include "tool/read/LogHistory.h"
 #include "tool/QuillorySanityCheck.h"
-#include "windows/Files.h"
 
 namespace {
 
@@ -86,9 +85,6 @@ Report Missing(const PluginOptions& options) {
 
 // The walk across the log's history and its report; throws Brix::Error as quillory's scan does.
 Report Walk(const PluginOptions& options) {
-    // With predecessors to go to, a missing log is answered from them.
-    if (options.rotated == 0 && !FileExists(options.file.c_str(), false))
-        return Missing(options);
     HistoryRequest request;
     request.log = options.file;
     request.rotated = static_cast<std::size_t>(options.rotated);

@@ -7,7 +7,6 @@
 #include "base/Error.h"
 #include "tool/LogScan.h"
 #include "tool/UsageText.h"
-#include "windows/Files.h"
 #include "windows/Utils.h"
 
 namespace {
@@ -240,12 +239,6 @@ int RunCheck() {
         std::printf("Using file name \"%s\".\n", fileName.c_str());
 
     const Brix::Error missing("Unable to access file \"" + fileName + "\"", false, 0, 0);
-    // With predecessors to go to, a missing log is answered from them.
-    if (history.rotated == 0 && !FileExists(fileName.c_str(), false)) {
-        PrintFailure(missing, verbose);
-        return -1;
-    }
-
     request.log = fileName;
     request.rotated = static_cast<std::size_t>(history.rotated);
     request.maxAge = history.maxAgeMinutes * 60LL;

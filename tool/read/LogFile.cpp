@@ -14,9 +14,11 @@ HANDLE OpenLog(const std::string& name) {
     HANDLE file = CreateFileA(name.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        throw Brix::Error("Unable to open the file: " + Windows::GetLastErrorText(true), false, 0,
-                          0);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        throw Brix::Error("Unable to open the file: " + Windows::GetSystemErrorText(error, true),
+                          false, static_cast<std::int32_t>(error), 0);
+    }
     // A pipe, a socket or a device has no bottom to read up from: taken as a log it would
     // read as empty, and answer that all is well.
     const DWORD type = GetFileType(file);
@@ -30,6 +32,11 @@ HANDLE OpenLog(const std::string& name) {
 }
 
 } // namespace
+
+bool IsMissingFile(const Brix::Error& openFailure) {
+    const auto error = static_cast<DWORD>(openFailure.Code());
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
 
 LogFile::LogFile(const std::string& name) : file(OpenLog(name)), guard(file) {}
 

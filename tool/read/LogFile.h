@@ -9,10 +9,18 @@
 #include "platform/FileRead.h"
 #include "windows/HandleSentry.h"
 
+namespace Brix {
+class Error;
+}
+
+// Whether an open failed because nothing stands at the name, or at a folder of its path.
+bool IsMissingFile(const Brix::Error& openFailure);
+
 class LogFile {
   public:
     // Opens the log for reading, sharing it with its writer and its rotator, who may go on
-    // writing, renaming or deleting it meanwhile. Throws Brix::Error when it cannot.
+    // writing, renaming or deleting it meanwhile. Throws Brix::Error when it cannot, with the
+    // system's error as its code.
     explicit LogFile(const std::string& name);
 
     // A handle of its own to the same file, so that two threads read it at once: Windows

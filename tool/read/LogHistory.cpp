@@ -7,7 +7,6 @@
 #include "tool/read/LogFile.h"
 #include "tool/read/LogFileWalk.h"
 #include "tool/read/Predecessors.h"
-#include "windows/Files.h"
 
 namespace {
 
@@ -16,8 +15,8 @@ namespace {
 std::unique_ptr<LogFile> Open(const std::string& name, bool predecessor) {
     try {
         return std::make_unique<LogFile>(name);
-    } catch (const Brix::Error&) {
-        if (predecessor && !FileExists(name.c_str(), false))
+    } catch (const Brix::Error& error) {
+        if (predecessor && IsMissingFile(error))
             return nullptr;
         throw;
     }
@@ -65,8 +64,14 @@ HistoryVerdict WalkHistoryFromBottom(const HistoryRequest& request, const String
     verdict.file = request.log;
     verdict.empty = true;
     std::vector<std::string> files;
-    // Without predecessors, the log's own open tells what is wrong with it.
-    const bool logThere = request.rotated == 0 || FileExists(request.log.c_str(), false);
+    std::unique_ptr<LogFile> log;
+    try {
+        log = std::make_unique<LogFile>(request.log);
+    } catch (const Brix::Error& error) {
+        if (!IsMissingFile(error))
+            throw;
+    }
+    const bool logThere = log != nullptr;
     verdict.logMissing = !logThere;
     if (logThere)
         files.push_back(request.log);
@@ -86,7 +91,7 @@ HistoryVerdict WalkHistoryFromBottom(const HistoryRequest& request, const String
         const std::string name = files[i];
         const bool predecessor = !logThere || i > 0;
         try {
-            const std::unique_ptr<LogFile> file = Open(name, predecessor);
+            const std::unique_ptr<LogFile> file = predecessor ? Open(name, true) : std::move(log);
             if (!file) {
                 // Rotated on since the folder was read: .1 became .2, or a compressor took the
                 // file into its .gz. The folder is read again, for what is not walked yet.

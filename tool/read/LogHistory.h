@@ -43,9 +43,9 @@ class HistoryObserver {
 };
 
 // Walks the log from its bottom, then up to request.rotated predecessors until one decides,
-// emitting each file's deciding line through `signal`. Without predecessors to look for, a
-// missing log is opened all the same, and fails as any open does. Throws Brix::Error when a
-// file cannot be read; the message names a predecessor.
+// emitting each file's deciding line through `signal`. A log that is not there is no failure:
+// the verdict tells it. Throws Brix::Error when a file cannot be opened or read; the message
+// names a predecessor.
 HistoryVerdict WalkHistoryFromBottom(const HistoryRequest& request, const StringSieve& sieve,
                                      const LineDecider& decide, LineSignal& signal,
                                      HistoryObserver& observer);
