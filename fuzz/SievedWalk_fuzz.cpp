@@ -3,21 +3,19 @@
 // with its mark), and over 8-bit pieces cut at line ends. Each piece sits alone in
 // an allocation of its size, so that a read past it is caught.
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <fuzzer/FuzzedDataProvider.h>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "fuzz/ModelCheck.h"
 #include "tests/support/LineRules.h"
 #include "tests/support/LineWalk.h"
+#include "tests/support/RecordedWalk.h"
 #include "tool/walk/BlockWalk.h"
 #include "tool/walk/LineMatch.h"
-#include "tool/walk/PieceWalk.h"
 
 namespace {
 
@@ -62,24 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (text.empty() || text.rfind("\xFF\xFE", 0) == 0)
         return 0;
     // They end at the line ends that the pattern picks, one bit a line end.
-    std::vector<std::size_t> cuts{0};
-    std::size_t lineEnds = 0;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i)
-        if (text[i] == '\n' && (cutPattern >> (lineEnds++ % 64) & 1) != 0)
-            cuts.push_back(i + 1);
-    cuts.push_back(text.size());
+    const std::vector<std::size_t> cuts = CutsAtLineEnds(text, [cutPattern](std::size_t lineEnd) {
+        return (cutPattern >> (lineEnd % 64) & 1) != 0;
+    });
     CheckAgainstModel(
         [&](LineSignal& signal, long long& counter) {
-            std::string line;
-            for (std::size_t piece = cuts.size() - 1; piece > 0; --piece) {
-                const std::size_t pieceSize = cuts[piece] - cuts[piece - 1];
-                const std::unique_ptr<char[]> copy(new char[pieceSize]);
-                std::copy_n(text.data() + cuts[piece - 1], pieceSize, copy.get());
-                if (const int result = WalkPieceFromBottom(copy.get(), pieceSize, piece == 1,
-                                                                 &sieve, signal, counter, line))
-                    return result;
-            }
-            return 0;
+            return WalkPiecesFromBottom(text, cuts, &sieve, signal, counter);
         },
         lines, expected, errors, oks);
     return 0;

@@ -8,29 +8,30 @@
 #include "tests/support/LineRules.h"
 #include "tests/support/LineWalk.h"
 #include "tests/support/RandomText.h"
+#include "tests/support/RecordedWalk.h"
 #include "tool/walk/LineMatch.h"
 
 namespace {
 
-struct Walked {
-    int result = 0;
-    long long lines = 0;
-    bool empty = false;
-    std::vector<std::pair<std::string, long long>> emitted;
-};
-
+// Sets `empty` to whether the uncompressed text was empty.
 Walked WalkGzip(const std::string& packed, const std::vector<std::string>& errors,
-                const std::vector<std::string>& oks) {
+                const std::vector<std::string>& oks, bool* empty = nullptr) {
     const StringSieve sieve(errors, oks);
-    Walked walked;
-    LineSignal signal;
-    signal.connect([&](const std::string* line, long long number) {
-        walked.emitted.emplace_back(*line, number);
-        return DecideLine(*line, errors, oks).result;
-    });
     const LineDecider decide(errors, oks);
-    walked.result = WalkGzipLogFromBottom(MemoryReader(packed.data(), packed.size()), sieve, decide,
-                                          signal, walked.lines, walked.empty);
+    bool wasEmpty = false;
+    const Walked walked = RecordWalk(
+        [&](LineSignal& signal, long long& counter) {
+            return WalkGzipLogFromBottom(MemoryReader(packed.data(), packed.size()), sieve, decide,
+                                         signal, counter, wasEmpty);
+        },
+        0,
+        [&](LineSignal& signal) {
+            signal.connect([&](const std::string* line, long long) {
+                return DecideLine(*line, errors, oks).result;
+            });
+        });
+    if (empty != nullptr)
+        *empty = wasEmpty;
     return walked;
 }
 
@@ -75,17 +76,16 @@ TEST(GzipLog, DecidesAsTheUncompressedLogWalkedFromItsBottom) {
             errors.push_back("");
         const LineRules::Decision expected =
             LineRules::DecideFromBottom(LineRules::LinesFromBottom(text), errors, oks);
-        const Walked walked = WalkGzip(Gzip(text, round % 2 == 0 ? 1 : 9), errors, oks);
+        bool empty = false;
+        const Walked walked = WalkGzip(Gzip(text, round % 2 == 0 ? 1 : 9), errors, oks, &empty);
         const std::string context = "round " + std::to_string(round);
         EXPECT_EQ(walked.result, expected.result) << context;
-        EXPECT_EQ(walked.lines, expected.lines) << context;
-        EXPECT_EQ(walked.empty, text.empty()) << context;
+        EXPECT_EQ(walked.counter, expected.lines) << context;
+        EXPECT_EQ(empty, text.empty()) << context;
         if (expected.result != 0) {
-            ASSERT_EQ(walked.emitted.size(), 1u) << context;
-            EXPECT_EQ(walked.emitted[0].first, expected.line) << context;
-            EXPECT_EQ(walked.emitted[0].second, expected.lines) << context;
+            EXPECT_EQ(walked.lines, (WalkedLines{{expected.line, expected.lines}})) << context;
         } else {
-            EXPECT_TRUE(walked.emitted.empty()) << context;
+            EXPECT_TRUE(walked.lines.empty()) << context;
         }
     }
 }
@@ -95,10 +95,10 @@ TEST(GzipLog, MembersFollowOneAnother) {
     const std::string packed = Gzip("Started\nFATAL one\n") + Gzip("Started again\nquiet\n");
     const Walked walked = WalkGzip(packed, {"FATAL"}, {"Started"});
     EXPECT_EQ(walked.result, 2);
-    EXPECT_EQ(walked.lines, 2);
-    const Walked empty = WalkGzip(Gzip(""), {"FATAL"}, {});
-    EXPECT_EQ(empty.result, 0);
-    EXPECT_TRUE(empty.empty);
+    EXPECT_EQ(walked.counter, 2);
+    bool empty = false;
+    EXPECT_EQ(WalkGzip(Gzip(""), {"FATAL"}, {}, &empty).result, 0);
+    EXPECT_TRUE(empty);
 }
 
 // A file cut or damaged is a failure, never a verdict on what could be read of it.
