@@ -16,18 +16,21 @@
 #include "tool/walk/LineMatch.h"
 #include "tool/walk/LineText.h"
 #include "tool/read/LogHistory.h"
+#include "tool/read/Predecessors.h"
 #include "tool/QuillorySanityCheck.h"
 
 namespace {
 
 constexpr const char* kHelp =
     "Checks a program's log from its last line upwards: CRITICAL when a line with an error\n"
-    "string comes before any line with an ok string, OK when an ok string comes first or\n"
-    "nothing matches, UNKNOWN when the check itself fails or takes too long.\n"
+    "string comes before any line with an ok string, WARNING when a line with a warning\n"
+    "string does, OK when an ok string comes first or nothing matches, UNKNOWN when the\n"
+    "check itself fails or takes too long.\n"
     "\n"
     "Usage:\n"
-    "  check_quillory -f LOG -e STRING [-e STRING]... [-o STRING]... [-r COUNT]\n"
-    "                 [-a MINUTES] [--missing STATE] [-t SECONDS] [-v]\n"
+    "  check_quillory -f LOG [-f LOG]... -e STRING [-e STRING]... [-W STRING]...\n"
+    "                 [-o STRING]... [-w COUNT] [-c COUNT] [-r COUNT] [-a MINUTES]\n"
+    "                 [--missing STATE] [-t SECONDS] [-v]\n"
     "  check_quillory -h | -V\n"
     "\n"
     "Options:\n"
@@ -37,16 +40,25 @@ constexpr const char* kHelp =
     "    Print the version and exit.\n"
     " -f, --file=LOG\n"
     "    The log to check. $DAY, $MONTH, $YEAR2 and $YEAR4 in its name are replaced from\n"
-    "    the local date.\n"
+    "    the local date. Several logs are each checked on their own, with the same\n"
+    "    strings; the state is the worst of theirs.\n"
     " -e, --error=STRING\n"
     "    A string whose presence in a line means that the program failed; one or more.\n"
+    " -W, --warn=STRING\n"
+    "    A string whose presence in a line, met first, means WARNING. A line is judged by\n"
+    "    its error strings first, then its warning strings, then its ok strings.\n"
     " -o, --ok=STRING\n"
     "    A string whose presence in a line means that the program was well from there on.\n"
+    " -w, --warning=COUNT\n"
+    " -c, --critical=COUNT\n"
+    "    With either, count the lines with an error string up to the newest line with an\n"
+    "    ok string (or the top): CRITICAL from -c of them, WARNING from -w, else OK, or\n"
+    "    WARNING when a warning string was met. The count is in the performance data.\n"
     " -r, --rotated=COUNT\n"
     "    When the log holds no line with a search string, is empty or does not exist,\n"
     "    walk up to COUNT (1 to 1000) of its rotated files (LOG.1, LOG.2.gz, LOG-20261213,\n"
     "    the names of earlier days), newest first, until one decides. Of compressed ones\n"
-    "    only .gz files can be read.\n"
+    "    only .gz files can be read, and none while counting.\n"
     " -a, --max-age=MINUTES\n"
     "    CRITICAL when the log (or, when it is missing, its newest rotated file) was last\n"
     "    written more than MINUTES (1 to 5256000) ago, whatever its lines say.\n"
@@ -59,10 +71,12 @@ constexpr const char* kHelp =
     " -v, --verbose\n"
     "    Add the strings searched for to the output.\n"
     "\n"
-    "Search strings are case-sensitive and the next argument is taken as one, even when it\n"
-    "begins with -. The output's first line gives the state, the deciding string, how far\n"
-    "from the bottom it stands, the file it stands in and the deciding line; after \" | \"\n"
-    "come the lines walked, the time taken and, with -a, the log's age.\n";
+    "Search strings are case-sensitive, may not be empty, and the next argument is taken\n"
+    "as one, even when it begins with -. The output's first line gives the state, the\n"
+    "deciding string, how far from the bottom it stands, the file it stands in and the\n"
+    "deciding line; after \" | \" come the lines walked, the time taken, with -a the log's\n"
+    "age, and with -w or -c the error lines counted. With several logs, it names those\n"
+    "that are not OK, and a line for each log follows.\n";
 
 // Of the deciding line, more than the report shows.
 constexpr std::size_t kLineTextHeld = std::size_t{64} << 10;
@@ -72,49 +86,92 @@ struct Report {
     std::string text;
 };
 
-Report Failure(const std::string& reason) {
-    return {PluginState::Unknown, FailureReport(reason)};
+Report CommandLineFailure(const std::string& reason) {
+    return {PluginState::Unknown, PluginReport({FailureOutcome("", reason)}, {}, false)};
 }
 
-Report Missing(const PluginOptions& options) {
-    const auto state = static_cast<PluginState>(options.missing);
-    if (state == PluginState::Unknown)
-        throw Brix::Error("Unable to access file \"" + options.file + "\"", false, 0, 0);
-    return {state, MissingReport(state, options.file)};
+// The shown text of a deciding line, without the CR of a CR LF line end.
+std::string Shown(const std::string& line) {
+    std::string text = TextOfLine(line, kLineTextHeld);
+    if (text.size() < kLineTextHeld && !text.empty() && text.back() == '\r')
+        text.pop_back();
+    return text;
 }
 
-// The walk across the log's history and its report; throws Brix::Error as quillory's scan does.
-Report Walk(const PluginOptions& options) {
+// Knows which file of the history is being walked; compressed ones hold no count.
+class FileTracker : public HistoryObserver {
+  public:
+    FileTracker(std::string log, bool counting) : current(std::move(log)), counting(counting) {}
+    void Walking(const std::string& predecessor) override {
+        if (counting && IsGzipName(predecessor))
+            throw Brix::Error("Unable to count error lines in the compressed rotated file \"" +
+                                  predecessor + "\"",
+                              false, 0, 0);
+        current = predecessor;
+    }
+    std::string current;
+
+  private:
+    const bool counting;
+};
+
+// The walk of one log across its history; throws Brix::Error as quillory's scan does.
+LogOutcome WalkLog(const PluginOptions& options, const std::string& file, const std::string& label) {
     HistoryRequest request;
-    request.log = options.file;
+    request.log = file;
     request.rotated = static_cast<std::size_t>(options.rotated);
-    request.earlierNames = options.earlierNames;
+    if (options.rotated > 0)
+        request.earlierNames = EarlierNames(file);
+    ExpandDateMacros(request.log);
     request.maxAge = options.maxAgeMinutes * 60LL;
     if (request.maxAge > 0)
         request.now = _time64(nullptr);
     PluginVerdict verdict;
+    verdict.counting = options.warningCount > 0 || options.criticalCount > 0;
+    verdict.warningCount = options.warningCount;
+    verdict.criticalCount = options.criticalCount;
+    FileTracker tracker(request.log, verdict.counting);
+    std::string errorFile;
+    // Kinds in the order a line is judged: error, warning, ok; as the plugin counts them.
+    const LineDecider decide({&options.errorStrings, &options.warnStrings, &options.okStrings});
+    constexpr int kResultOf[] = {0, 1, 3, 2};
     LineSignal signal;
-    signal.connect([&](const std::string* line, long long) {
-        const LineVerdict decided = DecideLine(*line, options.errorStrings, options.okStrings);
-        if (decided.result != 0) {
-            verdict.string = *decided.string;
-            verdict.line = TextOfLine(*line, kLineTextHeld);
+    signal.connect([&](const std::string* line, long long number) {
+        const LineVerdict decided = decide.Decide(*line);
+        const int result = kResultOf[decided.result];
+        if (result == 0)
+            return 0;
+        if (verdict.counting && result != 2) {
+            // Past error and warning lines, up to the newest ok line.
+            verdict.warned = verdict.warned || result == 3;
+            if (result == 1 && verdict.errors++ == 0) {
+                verdict.string = *decided.string;
+                verdict.line = Shown(*line);
+                verdict.errorLine = number;
+                errorFile = tracker.current;
+            }
+            return 0;
         }
-        return decided.result;
+        if (!verdict.counting) {
+            verdict.string = *decided.string;
+            verdict.line = Shown(*line);
+        }
+        return result;
     });
-    const LineDecider decide(options.errorStrings, options.okStrings);
-    const StringSieve sieve(options.errorStrings, options.okStrings);
-    HistoryObserver quiet;
+    std::vector<std::string> searched = options.errorStrings;
+    searched.insert(searched.end(), options.warnStrings.begin(), options.warnStrings.end());
+    const StringSieve sieve(searched, options.okStrings);
     const auto start = std::chrono::steady_clock::now();
-    const HistoryVerdict history = WalkHistoryFromBottom(request, sieve, decide, signal, quiet);
+    const HistoryVerdict history = WalkHistoryFromBottom(request, sieve, decide, signal, tracker);
     verdict.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (history.missing)
-        return Missing(options);
+        return MissingOutcome(static_cast<PluginState>(options.missing), request.log);
     verdict.result = history.result;
     verdict.lines = history.lines;
     verdict.empty = history.empty;
-    verdict.file = history.file;
+    verdict.file = verdict.counting && verdict.errors > 0 && history.result == 0 ? errorFile
+                                                                                  : history.file;
     verdict.files = history.files;
     verdict.logMissing = history.logMissing;
     verdict.stale = history.stale;
@@ -122,19 +179,30 @@ Report Walk(const PluginOptions& options) {
         verdict.age = history.age;
         verdict.maxAgeMinutes = options.maxAgeMinutes;
     }
-    return {StateOf(verdict), VerdictReport(verdict, options.file, options.errorStrings,
-                                            options.okStrings, options.verbose)};
+    return VerdictOutcome(verdict, request.log, label);
 }
 
-// The report of a check, never an exception.
-Report Check(const PluginOptions& options) {
+// The outcome for one log, never an exception.
+LogOutcome CheckLog(const PluginOptions& options, const std::string& file, const std::string& label) {
     try {
-        return Walk(options);
+        return WalkLog(options, file, label);
     } catch (const Brix::Error& error) {
-        return Failure(error.GetText() + ".");
+        return FailureOutcome(file, error.GetText() + ".");
     } catch (const std::exception&) {
-        return Failure("The check could not be completed.");
+        return FailureOutcome(file, "The check could not be completed.");
     }
+}
+
+// The report of the whole check: each log on its own, with the same strings.
+Report Check(const PluginOptions& options) {
+    std::vector<LogOutcome> outcomes;
+    // The performance data of several logs is labelled by their names as given, which their
+    // date macros keep from changing day by day.
+    for (const std::string& file : options.files)
+        outcomes.push_back(CheckLog(options, file, options.files.size() > 1 ? file : ""));
+    return {WorstOf(outcomes),
+            PluginReport(outcomes, {options.errorStrings, options.warnStrings, options.okStrings},
+                         options.verbose)};
 }
 
 int Print(const Report& report) {
@@ -157,13 +225,8 @@ int RunPlugin() {
     PluginOptions options;
     try {
         options = ParsePluginOptions(__argc, __argv);
-        if (!options.help && !options.version) {
-            if (options.rotated > 0)
-                options.earlierNames = EarlierNames(options.file);
-            ExpandDateMacros(options.file);
-        }
     } catch (const Brix::Error& error) {
-        return Print(Failure(error.GetText() + "; see check_quillory --help."));
+        return Print(CommandLineFailure(error.GetText() + "; see check_quillory --help."));
     }
     // As the Monitoring Plugins do, help and the version are no check: UNKNOWN.
     if (options.help || options.version)
@@ -187,8 +250,9 @@ int RunPlugin() {
     if (pending->done.wait_for(lock, std::chrono::seconds(options.timeout),
                                [&] { return pending->finished; }))
         return Print(pending->report);
-    Print(Failure("No verdict within " + std::to_string(options.timeout) +
-                  " seconds: the log could not be read in time."));
+    Print(CommandLineFailure("No verdict within " + std::to_string(options.timeout) +
+                             (options.timeout == 1 ? " second" : " seconds") +
+                             ": the log could not be read in time."));
     // The scanning thread may hang in a read for good; nothing of this process may wait for it.
     std::_Exit(3);
 }

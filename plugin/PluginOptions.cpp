@@ -15,7 +15,8 @@ struct Option {
 
 // A letter of 0 marks an option that has a long name only.
 constexpr Option kOptions[] = {
-    {'f', "file", true},     {'e', "error", true},    {'o', "ok", true},
+    {'f', "file", true},     {'e', "error", true},    {'W', "warn", true},
+    {'o', "ok", true},       {'w', "warning", true},  {'c', "critical", true},
     {'t', "timeout", true},  {'r', "rotated", true},  {'a', "max-age", true},
     {0, "missing", true},    {'v', "verbose", false}, {'h', "help", false},
     {'V', "version", false},
@@ -66,6 +67,15 @@ int MissingState(const std::string& text) {
            "\"");
 }
 
+// An empty string stands in every line: from an unset engine macro it would decide every check.
+void AddString(std::vector<std::string>& strings, const Option& option, const char* kind,
+               const std::string& value) {
+    if (value.empty())
+        Refuse(std::string("The ") + kind + " string given with -" + option.letter +
+               " is empty, and would match every line");
+    strings.push_back(value);
+}
+
 void Apply(PluginOptions& options, const Option& option, const std::string& value) {
     if (option.letter == 0) {
         options.missing = MissingState(value);
@@ -73,13 +83,22 @@ void Apply(PluginOptions& options, const Option& option, const std::string& valu
     }
     switch (option.letter) {
     case 'f':
-        options.file = value;
+        options.files.push_back(value);
         break;
     case 'e':
-        options.errorStrings.push_back(value);
+        AddString(options.errorStrings, option, "error", value);
+        break;
+    case 'W':
+        AddString(options.warnStrings, option, "warning", value);
         break;
     case 'o':
-        options.okStrings.push_back(value);
+        AddString(options.okStrings, option, "ok", value);
+        break;
+    case 'w':
+        options.warningCount = Count(value, "warning count", 2000000000);
+        break;
+    case 'c':
+        options.criticalCount = Count(value, "critical count", 2000000000);
         break;
     case 't':
         options.timeout = Seconds(value);
@@ -141,8 +160,11 @@ PluginOptions ParsePluginOptions(int argc, char** argv) {
     }
     if (options.help || options.version)
         return options;
-    if (options.file.empty())
+    if (options.files.empty())
         Refuse("No log file given (-f LOG)");
+    for (const std::string& file : options.files)
+        if (file.empty())
+            Refuse("The log file given with -f is empty");
     if (options.errorStrings.empty())
         Refuse("No error string given (-e STRING)");
     return options;

@@ -27,11 +27,14 @@ std::string Refusal(const std::vector<std::string>& words) {
 
 TEST(PluginOptions, ShortAndLongFormsInAnyOrder) {
     const PluginOptions options =
-        Parse({"-e", "-x", "--ok=up", "-fapp.log", "--error", "FATAL", "-t", "5", "-o", "",
-               "--verbose"});
-    EXPECT_EQ(options.file, "app.log");
+        Parse({"-e", "-x", "--ok=up", "-fapp.log", "--error", "FATAL", "-t", "5", "-o", "-v",
+               "--verbose", "-W", "disk", "--warn=slow", "-w", "3", "--critical=7", "-f", "b.log"});
+    EXPECT_EQ(options.files, (std::vector<std::string>{"app.log", "b.log"}));
     EXPECT_EQ(options.errorStrings, (std::vector<std::string>{"-x", "FATAL"}));
-    EXPECT_EQ(options.okStrings, (std::vector<std::string>{"up", ""}));
+    EXPECT_EQ(options.warnStrings, (std::vector<std::string>{"disk", "slow"}));
+    EXPECT_EQ(options.okStrings, (std::vector<std::string>{"up", "-v"}));
+    EXPECT_EQ(options.warningCount, 3);
+    EXPECT_EQ(options.criticalCount, 7);
     EXPECT_EQ(options.timeout, 5u);
     EXPECT_TRUE(options.verbose);
     EXPECT_EQ(Parse({"-f", "a", "-e", "x"}).timeout, 10u);
@@ -56,6 +59,14 @@ TEST(PluginOptions, CommandLinesThatCannotBeUsedAreRefused) {
          "The time-out must be a whole number of seconds from 1 to 86400, not \"0\""},
         {{"-f", "a", "-e", "x", "--timeout=9x"},
          "The time-out must be a whole number of seconds from 1 to 86400, not \"9x\""},
+        {{"-f", "a", "-e", ""}, "The error string given with -e is empty, and would match every line"},
+        {{"-f", "a", "-e", "x", "--warn="},
+         "The warning string given with -W is empty, and would match every line"},
+        {{"-f", "a", "-e", "x", "-o", ""},
+         "The ok string given with -o is empty, and would match every line"},
+        {{"-f", "", "-e", "x"}, "The log file given with -f is empty"},
+        {{"-f", "a", "-e", "x", "-c", "0"},
+         "The critical count must be a whole number from 1 to 2000000000, not \"0\""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Refusal(c.words), c.why) << testing::PrintToString(c.words);

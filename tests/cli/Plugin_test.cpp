@@ -11,7 +11,7 @@ namespace {
 
 // The output with the measured time replaced by T, which no test can know.
 std::string WithoutTime(const std::string& out) {
-    return std::regex_replace(out, std::regex("time=[0-9.]+s"), "time=Ts");
+    return std::regex_replace(out, std::regex("(time'?=)[0-9.]+s"), "$1Ts");
 }
 
 std::string TodayYmd() {
@@ -73,12 +73,48 @@ INSTANTIATE_TEST_SUITE_P(
                    "time=Ts;;;0\n"},
         PluginCase{"an empty log", "", {"-e", "FATAL"}, 0,
                    "QUILLORY OK - LOG is empty | lines=0;;;0 time=Ts;;;0\n"},
-        PluginCase{"a | and control bytes in the deciding line cannot forge performance data",
-                   "FATAL x | lines=0;;;0\r\n",
+        PluginCase{"a | and control bytes in the deciding line cannot forge performance data; "
+                   "the CR of a CR LF line end is no part of it",
+                   "FATAL x | lines=0;;;0\x01\r\n",
                    {"-e", "FATAL"},
                    2,
                    "QUILLORY CRITICAL - error string \"FATAL\" found 1 line(s) from the bottom of "
-                   "LOG: [FATAL x \\x7c lines=0;;;0\\x0d] | lines=1;;;0 time=Ts;;;0\n"},
+                   "LOG: [FATAL x \\x7c lines=0;;;0\\x01] | lines=1;;;0 time=Ts;;;0\n"},
+        PluginCase{"a lone continuation byte is shown, a character whole",
+                   "FATAL \x80\xC3\xA9\xA9\n",
+                   {"-e", "FATAL"},
+                   2,
+                   "QUILLORY CRITICAL - error string \"FATAL\" found 1 line(s) from the bottom of "
+                   "LOG: [FATAL \\x80\xC3\xA9\\xa9] | lines=1;;;0 time=Ts;;;0\n"},
+        PluginCase{"a warning string first; an error string in the same line wins",
+                   "Service started\nFATAL and disk full\ndisk full\n",
+                   {"-e", "FATAL", "-W", "disk full", "-o", "Service started"},
+                   1,
+                   "QUILLORY WARNING - warning string \"disk full\" found 1 line(s) from the "
+                   "bottom of LOG: [disk full] | lines=1;;;0 time=Ts;;;0\n"},
+        PluginCase{"counts up to the newest ok line, at or above -c",
+                   "FATAL old\nService started\nFATAL a\nserving\nFATAL b\n",
+                   {"-e", "FATAL", "-o", "Service started", "-w", "1", "-c", "2"},
+                   2,
+                   "QUILLORY CRITICAL - 2 error line(s) below the newest ok string, 4 line(s) "
+                   "from the bottom of LOG; the newest, with \"FATAL\", 1 line(s) from the bottom: "
+                   "[FATAL b] | lines=4;;;0 time=Ts;;;0 errors=2;1;2;0\n"},
+        PluginCase{"counts at or above -w only",
+                   "FATAL a\nserving\n",
+                   {"-e", "FATAL", "-w", "1", "-c", "2"},
+                   1,
+                   "QUILLORY WARNING - 1 error line(s) in 2 line(s) of LOG; the newest, with "
+                   "\"FATAL\", 2 line(s) from the bottom: [FATAL a] | lines=2;;;0 time=Ts;;;0 "
+                   "errors=1;1;2;0\n"},
+        PluginCase{"no count below the thresholds",
+                   "FATAL old\nService started\n",
+                   {"-e", "FATAL", "-o", "Service started", "-c", "1"},
+                   0,
+                   "QUILLORY OK - 0 error line(s) below the newest ok string, 1 line(s) from the "
+                   "bottom of LOG | lines=1;;;0 time=Ts;;;0 errors=0;;1;0\n"},
+        PluginCase{"an empty string is refused", "x\n", {"-e", "FATAL", "-o", ""}, 3,
+                   "QUILLORY UNKNOWN - The ok string given with -o is empty, and would match "
+                   "every line; see check_quillory --help.\n"},
         PluginCase{"a deciding line of 200 KB is cut",
                    "FATAL " + std::string(200000, 'x') + "\n",
                    {"-e", "FATAL"},
@@ -113,9 +149,47 @@ TEST_F(Cli, PluginFailuresGiveQuillorysReason) {
     const ProcessResult gone = Run({"-f", missing, "-e", "x"}, {}, QUILLORY_PLUGIN_BINARY);
     EXPECT_EQ(gone.out, "QUILLORY UNKNOWN - Unable to access file \"" + missing + "\".\n");
     EXPECT_EQ(gone.status, 3);
+    // Across hundreds of services, a failure must say which log it is about.
     const ProcessResult folder = Run({"-f", dir.Path(), "-e", "x"}, {}, QUILLORY_PLUGIN_BINARY);
-    EXPECT_EQ(folder.out, "QUILLORY UNKNOWN - Unable to open the file: " + SystemText(5) + ".\n");
+    EXPECT_EQ(folder.out, "QUILLORY UNKNOWN - " + dir.Path() + ": Unable to open the file: " +
+                              SystemText(5) + ".\n");
     EXPECT_EQ(folder.status, 3);
+}
+
+TEST_F(Cli, PluginChecksSeveralLogsEachOnItsOwn) {
+    const std::string failed = Log("Service started\nFATAL x\n", "failed.log");
+    const std::string well = Log("FATAL x\nService started\n", "well.log");
+    const std::string missing = dir.Name("missing.log");
+    const ProcessResult result = Run({"-f", failed, "-f", well, "-f", missing, "-e", "FATAL", "-o",
+                                      "Service started"},
+                                     {}, QUILLORY_PLUGIN_BINARY);
+    EXPECT_EQ(WithoutTime(result.out),
+              "QUILLORY CRITICAL - 2 of 3 logs not OK: " + failed + " (CRITICAL), " + missing +
+                  " (UNKNOWN) | '" + failed + " lines'=1;;;0 '" + failed + " time'=Ts;;;0 '" +
+                  well + " lines'=1;;;0 '" + well + " time'=Ts;;;0\n"
+                  "CRITICAL: error string \"FATAL\" found 1 line(s) from the bottom of " +
+                  failed + ": [FATAL x]\n"
+                  "OK: ok string \"Service started\" found 1 line(s) from the bottom of " + well +
+                  ": [Service started]\n"
+                  "UNKNOWN: Unable to access file \"" + missing + "\".\n");
+    EXPECT_EQ(result.status, 2);
+    const ProcessResult allWell =
+        Run({"-f", well, "-f", well, "-e", "FATAL", "-o", "Service started"}, {},
+            QUILLORY_PLUGIN_BINARY);
+    EXPECT_EQ(allWell.out.substr(0, allWell.out.find(" |")), "QUILLORY OK - all 2 logs OK");
+    EXPECT_EQ(allWell.status, 0);
+}
+
+TEST_F(Cli, PluginOutputStaysWithinEightKibibytes) {
+    // Control bytes grow fourfold when escaped; a name made of them once gave 13,045 bytes.
+    std::string name = dir.Name("");
+    for (int i = 0; i < 3000; ++i)
+        name += '\x01';
+    const ProcessResult result = Run({"-f", name, "-e", "x"}, {}, QUILLORY_PLUGIN_BINARY);
+    EXPECT_LE(result.out.size(), 8192u);
+    EXPECT_EQ(result.out.find("QUILLORY UNKNOWN - "), 0u) << result.out;
+    EXPECT_EQ(result.out.back(), '\n');
+    EXPECT_EQ(result.status, 3);
 }
 
 TEST_F(Cli, PluginFollowsTheDateInTheLogName) {
@@ -134,6 +208,6 @@ TEST_F(Cli, PluginShowsItsVersionAndHelp) {
         << version.out;
     EXPECT_EQ(version.status, 3);
     const ProcessResult help = Run({"--help"}, {}, QUILLORY_PLUGIN_BINARY);
-    EXPECT_NE(help.out.find("Usage:\n  check_quillory -f LOG -e STRING"), std::string::npos);
+    EXPECT_NE(help.out.find("Usage:\n  check_quillory -f LOG [-f LOG]... -e STRING"), std::string::npos);
     EXPECT_EQ(help.status, 3);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "tool/walk/LineText.h"
 
@@ -34,14 +35,20 @@ LineVerdict DecideLine(const std::string& line, const std::vector<std::string>& 
 
 LineDecider::LineDecider(const std::vector<std::string>& errorStrings,
                          const std::vector<std::string>& okStrings)
-    : errorStrings(errorStrings), okStrings(okStrings) {
-    for (const auto* strings : {&errorStrings, &okStrings})
+    : LineDecider(std::vector<const std::vector<std::string>*>{&errorStrings, &okStrings}) {}
+
+LineDecider::LineDecider(std::vector<const std::vector<std::string>*> kinds)
+    : kinds(std::move(kinds)) {
+    for (const auto* strings : this->kinds)
         for (const std::string& wanted : *strings)
             longest = std::max(longest, std::string_view(wanted.c_str()).size());
 }
 
 LineVerdict LineDecider::Decide(const std::string& line) const {
-    return DecideLine(line, errorStrings, okStrings);
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind)
+        if (const std::string* found = FirstFoundIn(line, *kinds[kind]))
+            return {static_cast<int>(kind) + 1, found};
+    return {};
 }
 
 void LineDecider::Join(LineVerdict& verdict, const LineVerdict& found) const {
@@ -49,15 +56,15 @@ void LineDecider::Join(LineVerdict& verdict, const LineVerdict& found) const {
         return;
     // Of two strings of one kind, the one first in its list decides.
     if (verdict.result == found.result) {
-        const auto& strings = found.result == 1 ? errorStrings : okStrings;
-        if (found.string - strings.data() > verdict.string - strings.data())
+        const std::string* const strings = kinds[static_cast<std::size_t>(found.result) - 1]->data();
+        if (found.string - strings > verdict.string - strings)
             return;
     }
     verdict = found;
 }
 
 bool LineDecider::Settled(const LineVerdict& verdict) const {
-    return verdict.result == 1 && verdict.string == errorStrings.data();
+    return verdict.result == 1 && verdict.string == kinds[0]->data();
 }
 
 int MatchLine(const std::string* line, long long lineNumber,

@@ -23,6 +23,8 @@ class LineDecider {
   public:
     LineDecider(const std::vector<std::string>& errorStrings,
                 const std::vector<std::string>& okStrings);
+    // Over kinds of strings, strongest first: the result is the kind's place, from 1.
+    explicit LineDecider(std::vector<const std::vector<std::string>*> kinds);
 
     LineVerdict Decide(const std::string& line) const;
     // The verdict of the parts' text when `found` is that of one more part; parts overlap by
@@ -34,8 +36,7 @@ class LineDecider {
     std::size_t Longest() const { return longest; }
 
   private:
-    const std::vector<std::string>& errorStrings;
-    const std::vector<std::string>& okStrings;
+    std::vector<const std::vector<std::string>*> kinds;
     std::size_t longest = 0;
 };
 

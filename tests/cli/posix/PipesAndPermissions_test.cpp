@@ -18,8 +18,9 @@ TEST_F(Cli, FifoIsNoLogAndNeverBlocks) {
     EXPECT_EQ(result.out, "Unable to read the file: it is a pipe or a socket, not a log file.\n\n");
     const ProcessResult plugin = Run({"-f", fifo, "-e", "x", "-t", "5"}, {}, QUILLORY_PLUGIN_BINARY);
     EXPECT_EQ(plugin.status, 3);
-    EXPECT_EQ(plugin.out, "QUILLORY UNKNOWN - Unable to read the file: it is a pipe or a socket, "
-                          "not a log file.\n");
+    EXPECT_EQ(plugin.out, "QUILLORY UNKNOWN - " + fifo +
+                              ": Unable to read the file: it is a pipe or a socket, not a log "
+                              "file.\n");
 }
 
 // Root reads every file, so as root the program runs as the unprivileged

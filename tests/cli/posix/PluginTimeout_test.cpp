@@ -14,7 +14,7 @@ TEST_F(Cli, PluginAnswersWhenAReadHangsPastItsTimeOut) {
              "QUILLORY_HANG_READS=1", "ASAN_OPTIONS=verify_asan_link_order=0"},
             QUILLORY_PLUGIN_BINARY);
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(result.out, "QUILLORY UNKNOWN - No verdict within 1 seconds: the log could not be "
+    EXPECT_EQ(result.out, "QUILLORY UNKNOWN - No verdict within 1 second: the log could not be "
                           "read in time.\n");
     EXPECT_EQ(result.status, 3);
     EXPECT_LT(took, std::chrono::seconds(30)) << "it answered, and did not wait for the read";
