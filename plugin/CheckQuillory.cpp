@@ -13,11 +13,11 @@
 #include "platform/Crt.h"
 #include "plugin/PluginOptions.h"
 #include "plugin/PluginReport.h"
-#include "tool/walk/LineMatch.h"
-#include "tool/walk/LineText.h"
+#include "tool/QuillorySanityCheck.h"
 #include "tool/read/LogHistory.h"
 #include "tool/read/Predecessors.h"
-#include "tool/QuillorySanityCheck.h"
+#include "tool/walk/LineMatch.h"
+#include "tool/walk/LineText.h"
 
 namespace {
 
@@ -116,7 +116,8 @@ class FileTracker : public HistoryObserver {
 };
 
 // The walk of one log across its history; throws Brix::Error as quillory's scan does.
-LogOutcome WalkLog(const PluginOptions& options, const std::string& file, const std::string& label) {
+LogOutcome WalkLog(const PluginOptions& options, const std::string& file,
+                   const std::string& label) {
     HistoryRequest request;
     request.log = file;
     request.rotated = static_cast<std::size_t>(options.rotated);
@@ -170,8 +171,8 @@ LogOutcome WalkLog(const PluginOptions& options, const std::string& file, const 
     verdict.result = history.result;
     verdict.lines = history.lines;
     verdict.empty = history.empty;
-    verdict.file = verdict.counting && verdict.errors > 0 && history.result == 0 ? errorFile
-                                                                                  : history.file;
+    verdict.file =
+        verdict.counting && verdict.errors > 0 && history.result == 0 ? errorFile : history.file;
     verdict.files = history.files;
     verdict.logMissing = history.logMissing;
     verdict.stale = history.stale;
@@ -183,7 +184,8 @@ LogOutcome WalkLog(const PluginOptions& options, const std::string& file, const 
 }
 
 // The outcome for one log, never an exception.
-LogOutcome CheckLog(const PluginOptions& options, const std::string& file, const std::string& label) {
+LogOutcome CheckLog(const PluginOptions& options, const std::string& file,
+                    const std::string& label) {
     try {
         return WalkLog(options, file, label);
     } catch (const Brix::Error& error) {
@@ -230,8 +232,8 @@ int RunPlugin() {
     }
     // As the Monitoring Plugins do, help and the version are no check: UNKNOWN.
     if (options.help || options.version)
-        return Print({PluginState::Unknown, "check_quillory " + ProgramVersion() + "\n" +
-                                                (options.help ? kHelp : "")});
+        return Print({PluginState::Unknown,
+                      "check_quillory " + ProgramVersion() + "\n" + (options.help ? kHelp : "")});
     // The scan runs on a thread of its own, so that a read that hangs (a dead network file
     // system) cannot keep the engine from its answer; that thread is then left behind.
     const auto pending = std::make_shared<Pending>();

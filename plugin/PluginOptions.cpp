@@ -132,7 +132,8 @@ PluginOptions ParsePluginOptions(int argc, char** argv) {
         bool hasValue = false;
         if (argument.rfind("--", 0) == 0 && argument.size() > 2) {
             const std::size_t equals = argument.find('=');
-            option = FindName(argument.substr(2, equals == std::string::npos ? equals : equals - 2));
+            option =
+                FindName(argument.substr(2, equals == std::string::npos ? equals : equals - 2));
             if (option != nullptr && equals != std::string::npos) {
                 value = argument.substr(equals + 1);
                 hasValue = true;

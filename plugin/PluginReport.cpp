@@ -5,10 +5,10 @@
 
 namespace {
 
-constexpr std::size_t kLineText = 200;   // of the deciding line, a readable length
-constexpr std::size_t kName = 300;       // of a file name or a search string
-constexpr std::size_t kReason = 1000;    // of a failure's reason
-constexpr std::size_t kOutput = 8192;    // Nagios keeps 8 KiB of a plugin's output
+constexpr std::size_t kLineText = 200; // of the deciding line, a readable length
+constexpr std::size_t kName = 300;     // of a file name or a search string
+constexpr std::size_t kReason = 1000;  // of a failure's reason
+constexpr std::size_t kOutput = 8192;  // Nagios keeps 8 KiB of a plugin's output
 
 const char* StateName(PluginState state) {
     switch (state) {
@@ -34,8 +34,8 @@ std::string Lines(long long count) {
 // The size of the UTF-8 character that starts at `at`, or 0 when none does.
 std::size_t CharacterSize(const std::string& text, std::size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t size = lead >= 0xF0 && lead <= 0xF4 ? 4
-                             : lead >= 0xE0               ? 3
+    const std::size_t size = lead >= 0xF0 && lead <= 0xF4  ? 4
+                             : lead >= 0xE0                ? 3
                              : lead >= 0xC2 && lead < 0xE0 ? 2
                                                            : 0;
     if (size == 0 || at + size > text.size())
@@ -74,8 +74,8 @@ std::string Text(const PluginVerdict& verdict, const std::string& file) {
     const std::string log = Harmless(file, kName);
     const std::string decider = Harmless(verdict.file.empty() ? file : verdict.file, kName);
     const std::string rotated =
-        verdict.logMissing
-            ? "'s " + std::to_string(verdict.files) + " rotated file(s) (" + log + " does not exist)"
+        verdict.logMissing ? "'s " + std::to_string(verdict.files) + " rotated file(s) (" + log +
+                                 " does not exist)"
         : verdict.files > 1 ? " and " + std::to_string(verdict.files - 1) + " rotated file(s)"
                             : "";
     if (verdict.stale)
@@ -83,7 +83,8 @@ std::string Text(const PluginVerdict& verdict, const std::string& file) {
                " seconds ago, more than the " + std::to_string(verdict.maxAgeMinutes) +
                " minute(s) allowed";
     if (verdict.empty)
-        return log + rotated + (verdict.files > 1 || verdict.logMissing ? " are" : " is") + " empty";
+        return log + rotated + (verdict.files > 1 || verdict.logMissing ? " are" : " is") +
+               " empty";
     if (verdict.counting) {
         const std::string where = verdict.result == 2
                                       ? "below the newest ok string, " + Lines(verdict.lines) +

@@ -9,27 +9,27 @@ enum class PluginState { Ok = 0, Warning = 1, Critical = 2, Unknown = 3 };
 
 // What a walk of the log found.
 struct PluginVerdict {
-    int result = 0;                        // 1: an error string first, 2: an ok string,
-                                           // 3: a warning string, 0: none
-    std::string string;                    // the deciding string
-    long long lines = 0;                   // the lines walked: the deciding line's number
-    std::string line;                      // the deciding line's text
-    bool empty = false;                    // the log has no bytes
-    double seconds = 0;                    // the time the walk took
-    std::string file;                      // the file that decided, else the log
-    std::size_t files = 1;                 // the files walked: the log and its predecessors
-    bool logMissing = false;               // only predecessors were walked
-    bool stale = false;                    // the log was last written too long ago:
-    long long age = -1;                    // this many seconds ago (-1: not asked)
-    long maxAgeMinutes = 0;                // more than this allows
+    int result = 0;          // 1: an error string first, 2: an ok string,
+                             // 3: a warning string, 0: none
+    std::string string;      // the deciding string
+    long long lines = 0;     // the lines walked: the deciding line's number
+    std::string line;        // the deciding line's text
+    bool empty = false;      // the log has no bytes
+    double seconds = 0;      // the time the walk took
+    std::string file;        // the file that decided, else the log
+    std::size_t files = 1;   // the files walked: the log and its predecessors
+    bool logMissing = false; // only predecessors were walked
+    bool stale = false;      // the log was last written too long ago:
+    long long age = -1;      // this many seconds ago (-1: not asked)
+    long maxAgeMinutes = 0;  // more than this allows
     // With count thresholds the walk goes on past error lines to the newest ok line (result
     // 2) or the top (0), and `string`, `line` and the line's number `errorLine` are those of the
     // newest error line.
     bool counting = false;
-    long long errors = 0;                  // the error lines walked
+    long long errors = 0; // the error lines walked
     long long errorLine = 0;
-    bool warned = false;                   // a warning line was walked
-    long warningCount = 0;                 // the thresholds, 0 when not given
+    bool warned = false;   // a warning line was walked
+    long warningCount = 0; // the thresholds, 0 when not given
     long criticalCount = 0;
 };
 
@@ -45,7 +45,7 @@ PluginState StateOf(const PluginVerdict& verdict);
 // data.
 struct LogOutcome {
     PluginState state = PluginState::Unknown;
-    std::string log;  // its name, made harmless
+    std::string log; // its name, made harmless
     std::string text;
     std::string data;
 };

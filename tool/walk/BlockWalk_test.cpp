@@ -1,4 +1,5 @@
 #include "tool/walk/BlockWalk.h"
+#include "tool/walk/LineText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/LineRules.h"
 #include "tests/support/LineWalk.h"
 #include "tests/support/RandomText.h"
 #include "tests/support/RecordedWalk.h"
@@ -82,6 +84,40 @@ TEST(BlockWalk, GivesWhatTheWholeTextGivesWhateverTheBlocks) {
     }
 }
 
+// With the strings' decider, a line longer than the largest block is never held: it is judged
+// piece by piece and handed on as a stand-in that shows as the line itself.
+TEST(BlockWalk, DecidesLongLinesAsTheWholeTextWhateverTheBlocks) {
+    const std::vector<std::string> errors = {"Fatal", "xF"}, oks = {"a\r"};
+    const StringSieve sieve(errors, oks);
+    const LineDecider decide(errors, oks);
+    std::mt19937 random(29);
+    for (int round = 0; round < 300; ++round) {
+        const std::string text = RandomText(random, 1 + random() % 40);
+        const LineRules::Decision expected =
+            LineRules::DecideFromBottom(LineRules::LinesFromBottom(text), errors, oks);
+        for (const BlockSizes sizes : kBlockSizes) {
+            long long counter = 0;
+            std::string shown;
+            LineSignal signal;
+            signal.connect([&](const std::string* line, long long) {
+                shown = TextOfLine(*line);
+                return decide.Decide(*line).result;
+            });
+            const int result =
+                WalkBlocksFromBottom(MemoryReader(text.data(), text.size()), text.size(), signal,
+                                     counter, sizes, &sieve, nullptr, &decide);
+            const std::string context = ::testing::PrintToString(text) + ", blocks " +
+                                        std::to_string(sizes.first) + "-" +
+                                        std::to_string(sizes.largest);
+            ASSERT_EQ(result, expected.result) << context;
+            ASSERT_EQ(counter, expected.lines) << context;
+            if (expected.result != 0) {
+                ASSERT_EQ(shown, LineRules::TextOf(expected.line)) << context;
+            }
+        }
+    }
+}
+
 TEST(BlockWalk, ReadsOnlyWhatTheWalkReaches) {
     // A verdict on the bottom line of a large text: only the bottom block is read.
     CutText text("Fatal top\n" + std::string(1 << 20, 'x') + "\nbottom\n");
@@ -119,7 +155,8 @@ TEST(BlockWalk, ACutTextEndsTheWalkWithTheLinesReadWhole) {
             ASSERT_LE(walked.lines.size(), whole.lines.size());
             ASSERT_TRUE(std::equal(walked.lines.begin(), walked.lines.end(), whole.lines.begin()))
                 << ::testing::PrintToString(text) << " cut to " << source.cutTo << " after "
-                << source.readsBeforeCut << " reads, blocks " << sizes.first << "-" << sizes.largest;
+                << source.readsBeforeCut << " reads, blocks " << sizes.first << "-"
+                << sizes.largest;
         }
     }
 }
@@ -171,8 +208,8 @@ BlockReader FailingReader(const std::string& text, std::uint64_t failFrom, std::
 }
 
 // Decides on the first line with "Fatal"; from `aheadFrom`, on two threads.
-int WalkWithSieve(const BlockReader& read, std::uint64_t size, BlockSizes sizes,
-                  long long& counter, long long aheadFrom = -1) {
+int WalkWithSieve(const BlockReader& read, std::uint64_t size, BlockSizes sizes, long long& counter,
+                  long long aheadFrom = -1) {
     const StringSieve sieve({"Fatal"}, {});
     LineSignal signal;
     signal.connect([](const std::string* line, long long) {
@@ -216,8 +253,8 @@ TEST(BlockWalkThreads, AFailedReadCountsOnlyWhereTheWalkGets) {
     for (std::size_t at = quiet.find("Fatal"); at != std::string::npos; at = quiet.find("Fatal"))
         quiet[at] = 'f';
     for (const std::uint64_t failAt : {middle, middle + 64, middle + 128})
-        EXPECT_THROW(WalkWithSieve(FailingReader(quiet, failAt, failAt + 1), quiet.size(),
-                                   {64, 64}, counter, 0),
+        EXPECT_THROW(WalkWithSieve(FailingReader(quiet, failAt, failAt + 1), quiet.size(), {64, 64},
+                                   counter, 0),
                      std::runtime_error)
             << failAt;
 }

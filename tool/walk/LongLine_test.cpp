@@ -43,13 +43,13 @@ Walked Walk(const BlockReader& read, std::uint64_t size, const std::vector<std::
 
 struct Case {
     const char* name;
-    std::string line;     // 8-bit; empty for a UTF-16LE case
+    std::string line; // 8-bit; empty for a UTF-16LE case
     std::u16string line16;
     std::vector<std::string> errors;
     std::vector<std::string> oks;
     int result;
     std::string deciding;
-    std::string shown;    // the line as -v shows it, without the padding in front
+    std::string shown; // the line as -v shows it, without the padding in front
 };
 
 const std::string kFatal = "FATAL";
@@ -57,25 +57,78 @@ const std::string kFatal = "FATAL";
 // Each line is walked behind paddings of 0 to 16 units, so that every string and every
 // surrogate pair is cut by a piece's end in one of them.
 const Case kCases[] = {
-    {"StringAcrossPieces", std::string(30, 'x') + "FATAL" + std::string(40, 'y'), {}, {kFatal}, {"OK"},
-     1, "FATAL", std::string(30, 'x') + "FATAL" + std::string(40, 'y')},
-    {"FirstErrorOfTheListWinsWherever", "DISK full " + std::string(40, '.') + " FATAL", {},
-     {"FATAL", "DISK"}, {}, 1, "FATAL", "DISK full " + std::string(40, '.') + " FATAL"},
-    {"ErrorAfterOkStillDecides", "Service started " + std::string(40, '.') + " FATAL", {},
-     {"FATAL"}, {"started"}, 1, "FATAL", "Service started " + std::string(40, '.') + " FATAL"},
-    {"OkAlone", std::string(40, '.') + " Service started", {}, {"FATAL"}, {"nothing", "started"},
-     2, "started", std::string(40, '.') + " Service started"},
-    {"ErrorInsideOkString", std::string(40, '.') + " NOERRORS", {}, {"ERR"}, {"NOERRORS"}, 1,
-     "ERR", std::string(40, '.') + " NOERRORS"},
-    {"ZeroBreaksAString", std::string(40, '.') + std::string("FA\0TAL", 6) + std::string(20, '.'),
-     {}, {"FATAL"}, {}, 0, "", ""},
-    {"ZerosAreNotShown", std::string(20, '.') + std::string("\0\0FATAL\0", 8) + std::string(30, '.'),
-     {}, {"FATAL"}, {}, 1, "FATAL", std::string(20, '.') + "FATAL" + std::string(30, '.')},
-    {"Utf16PairAcrossPieces", "", u"request \U0001F600 FATAL \U0001F600\U0001F600 done ........",
-     {"\xF0\x9F\x98\x80 FATAL"}, {}, 1, "\xF0\x9F\x98\x80 FATAL",
+    {"StringAcrossPieces",
+     std::string(30, 'x') + "FATAL" + std::string(40, 'y'),
+     {},
+     {kFatal},
+     {"OK"},
+     1,
+     "FATAL",
+     std::string(30, 'x') + "FATAL" + std::string(40, 'y')},
+    {"FirstErrorOfTheListWinsWherever",
+     "DISK full " + std::string(40, '.') + " FATAL",
+     {},
+     {"FATAL", "DISK"},
+     {},
+     1,
+     "FATAL",
+     "DISK full " + std::string(40, '.') + " FATAL"},
+    {"ErrorAfterOkStillDecides",
+     "Service started " + std::string(40, '.') + " FATAL",
+     {},
+     {"FATAL"},
+     {"started"},
+     1,
+     "FATAL",
+     "Service started " + std::string(40, '.') + " FATAL"},
+    {"OkAlone",
+     std::string(40, '.') + " Service started",
+     {},
+     {"FATAL"},
+     {"nothing", "started"},
+     2,
+     "started",
+     std::string(40, '.') + " Service started"},
+    {"ErrorInsideOkString",
+     std::string(40, '.') + " NOERRORS",
+     {},
+     {"ERR"},
+     {"NOERRORS"},
+     1,
+     "ERR",
+     std::string(40, '.') + " NOERRORS"},
+    {"ZeroBreaksAString",
+     std::string(40, '.') + std::string("FA\0TAL", 6) + std::string(20, '.'),
+     {},
+     {"FATAL"},
+     {},
+     0,
+     "",
+     ""},
+    {"ZerosAreNotShown",
+     std::string(20, '.') + std::string("\0\0FATAL\0", 8) + std::string(30, '.'),
+     {},
+     {"FATAL"},
+     {},
+     1,
+     "FATAL",
+     std::string(20, '.') + "FATAL" + std::string(30, '.')},
+    {"Utf16PairAcrossPieces",
+     "",
+     u"request \U0001F600 FATAL \U0001F600\U0001F600 done ........",
+     {"\xF0\x9F\x98\x80 FATAL"},
+     {},
+     1,
+     "\xF0\x9F\x98\x80 FATAL",
      "request \xF0\x9F\x98\x80 FATAL \xF0\x9F\x98\x80\xF0\x9F\x98\x80 done ........"},
-    {"Utf16StringWithNoUtf16Form", "", u"request \xFFFD then FATAL ...............", {"\xEF\xBF\xBD"},
-     {}, 1, "\xEF\xBF\xBD", "request \xEF\xBF\xBD then FATAL ..............."},
+    {"Utf16StringWithNoUtf16Form",
+     "",
+     u"request \xFFFD then FATAL ...............",
+     {"\xEF\xBF\xBD"},
+     {},
+     1,
+     "\xEF\xBF\xBD",
+     "request \xEF\xBF\xBD then FATAL ..............."},
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -93,7 +146,8 @@ TEST_P(LongLines, DecidesAndShowsAsTheWholeLine) {
             text = Utf16Log(u"above\n" + std::u16string(padding, u'_') + c.line16 + u"\nbelow\n");
         else
             text = "above\n" + std::string(padding, '_') + c.line + "\nbelow\n";
-        const Walked walked = Walk(MemoryReader(text.data(), text.size()), text.size(), c.errors, c.oks);
+        const Walked walked =
+            Walk(MemoryReader(text.data(), text.size()), text.size(), c.errors, c.oks);
         const std::string context = std::string(c.name) + " behind " + std::to_string(padding);
         EXPECT_EQ(walked.result, c.result) << context;
         if (c.result == 0) {
@@ -110,7 +164,9 @@ TEST_P(LongLines, DecidesAndShowsAsTheWholeLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LongLines, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return info.param.name;
+                         });
 
 // A text cut while its long line is read the second time is walked as far as it stood whole:
 // the line is no verdict.
