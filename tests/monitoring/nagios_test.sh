@@ -1,22 +1,15 @@
 #!/usr/bin/env bash
-# The Nagios recipe of docs/monitoring.md under a real Nagios 4 core, started here with a
-# configuration of its own and a one-second interval: status.dat shows CRITICAL with the
-# plugin's text and performance data for a log that ends in FATAL, then OK once the service's
-# start is logged below it.
-source "$(dirname "${BASH_SOURCE[0]}")/../supervisors/recipes.sh"
-: "${PLUGIN:?}"
+# The Nagios recipes of docs/monitoring.md under a real Nagios 4 core, started here with a
+# configuration of its own and a one-second interval: the local service, and beside it the same
+# log through NRPE, with a real nrpe daemon on the loopback that runs the NRPE recipe. status.dat
+# shows both CRITICAL with the plugin's text and performance data for a log that ends in FATAL,
+# then both OK once the service's start is logged below it.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 nagios=$(command -v nagios4 || true)
 [ -n "$nagios" ] || { echo "nagios4 is not installed"; exit 77; }
-sandbox=$(mktemp -d)
-pid=
-cleanup() {
-  if [ -n "$pid" ]; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$sandbox"
-}
-trap cleanup EXIT
+for tool in nrpe "$check_nrpe"; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
+done
 mkdir "$sandbox/var" "$sandbox/spool"
 log=$sandbox/orders.log
 printf 'Service started\n2026-12-13 09:00:00 FATAL Out of memory\n' >"$log"
@@ -96,36 +89,48 @@ define service {
     contacts                nobody
 }
 CFG
-{ recipe nagios-command; recipe nagios-service; } | sed "s|/var/log/orders/|$sandbox/|g" \
+recipe nrpe | sed -e "s|/usr/lib/nagios/plugins/check_quillory|$PLUGIN|g" \
+  -e "s|/var/log/orders/|$sandbox/|g" >"$sandbox/nrpe.cfg"
+start_nrpe "$sandbox/nrpe.cfg"
+{ recipe nagios-command; recipe nagios-service; recipe nagios-nrpe-command; recipe nagios-nrpe-service; } |
+  sed -e "s|/var/log/orders/|$sandbox/|g" -e "s|\\\$USER1\\\$/check_nrpe|$check_nrpe -p $NRPE_PORT|" \
   >"$sandbox/orders.cfg"
 "$nagios" -v "$sandbox/nagios.cfg" >"$sandbox/verify.out" 2>&1 ||
   fail "nagios4 -v: $(cat "$sandbox/verify.out")"
 timeout 120 "$nagios" "$sandbox/nagios.cfg" >"$sandbox/nagios.out" 2>&1 &
-pid=$!
+daemons+=($!)
 
-# The service's entry in status.dat once it shows `state`.
+# The entry in status.dat of the service DESCRIPTION once it shows STATE.
 wait_for_state() {
   local entry
   for ((i = 0; i < 300; i++)); do
-    entry=$(sed -n '/^servicestatus {/,/^\t}/p' "$sandbox/var/status.dat" 2>/dev/null)
-    if grep -qx "	current_state=$1" <<<"$entry" && grep -q "has_been_checked=1" <<<"$entry"; then
+    entry=$(awk -v name="	service_description=$1" '
+      /^servicestatus {/ { block = ""; inside = 1 }
+      inside { block = block $0 "\n" }
+      inside && $0 == name { mine = 1 }
+      /^\t}/ && inside { if (mine) { printf "%s", block; exit } inside = 0 }' "$sandbox/var/status.dat" 2>/dev/null)
+    if grep -qx "	current_state=$2" <<<"$entry" && grep -q "has_been_checked=1" <<<"$entry"; then
       printf '%s\n' "$entry"
       return
     fi
     sleep 0.1
   done
-  fail "Nagios never showed state $1: $entry $(tail -n 5 "$sandbox/var/nagios.log")"
+  fail "Nagios never showed $1 in state $2: $entry $(tail -n 5 "$sandbox/var/nagios.log")"
 }
 
-entry=$(wait_for_state 2)
-grep -qxF "	plugin_output=QUILLORY CRITICAL - error string \"FATAL\" found 1 line(s) from the bottom of $log: [2026-12-13 09:00:00 FATAL Out of memory]" <<<"$entry" ||
-  fail "CRITICAL with: $entry"
-grep -qE '^	performance_data=lines=1;;;0 time=[0-9.]+s;;;0$' <<<"$entry" || fail "data: $entry"
-grep -E 'plugin_output|performance_data' <<<"$entry"
+for service in "Orders log" "Orders log through NRPE"; do
+  entry=$(wait_for_state "$service" 2)
+  grep -qxF "	plugin_output=QUILLORY CRITICAL - error string \"FATAL\" found 1 line(s) from the bottom of $log: [2026-12-13 09:00:00 FATAL Out of memory]" <<<"$entry" ||
+    fail "$service: CRITICAL with: $entry"
+  grep -qE '^	performance_data=lines=1;;;0 time=[0-9.]+s;;;0$' <<<"$entry" || fail "$service: data: $entry"
+  grep -E 'service_description|plugin_output|performance_data' <<<"$entry"
+done
 
 echo "2026-12-13 09:01:00 INFO Service started" >>"$log"
-entry=$(wait_for_state 0)
-grep -qxF "	plugin_output=QUILLORY OK - ok string \"Service started\" found 1 line(s) from the bottom of $log: [2026-12-13 09:01:00 INFO Service started]" <<<"$entry" ||
-  fail "OK with: $entry"
-grep -E 'plugin_output|performance_data' <<<"$entry"
-echo "Nagios 4 shows CRITICAL, then OK"
+for service in "Orders log" "Orders log through NRPE"; do
+  entry=$(wait_for_state "$service" 0)
+  grep -qxF "	plugin_output=QUILLORY OK - ok string \"Service started\" found 1 line(s) from the bottom of $log: [2026-12-13 09:01:00 INFO Service started]" <<<"$entry" ||
+    fail "$service: OK with: $entry"
+  grep -E 'service_description|plugin_output|performance_data' <<<"$entry"
+done
+echo "Nagios 4 shows CRITICAL, then OK, for the log on its own host and through NRPE"

@@ -1,0 +1,81 @@
+# Shared by the monitoring recipe tests: the recipes of docs/monitoring.md, a sandbox that the
+# daemons' own users can read, daemons that end with the test, and an NRPE daemon on the loopback.
+# The caller sets RECIPES (docs/monitoring.md) and PLUGIN (the built check_quillory).
+source "$(dirname "${BASH_SOURCE[0]}")/../supervisors/recipes.sh"
+: "${PLUGIN:?}"
+
+sandbox=$(mktemp -d)
+chmod 755 "$sandbox"
+daemons=()
+stop_daemons() {
+  local pid
+  for pid in "${daemons[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$sandbox"
+}
+trap stop_daemons EXIT
+
+# The user that the daemons hand the check to: the distribution's own when the test runs as root,
+# as a packaged daemon does, else the test's.
+daemon_user() {
+  if [ "$(id -u)" = 0 ]; then echo "$1"; else id -un; fi
+}
+
+# Polls COMMAND until it succeeds or SECONDS pass.
+wait_for() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# A TCP port on the loopback that nothing listens on now.
+free_port() {
+  local port
+  for ((i = 0; i < 100; i++)); do
+    port=$((20000 + RANDOM % 40000))
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
+  done
+  fail "no free port on the loopback"
+}
+
+# What the plugin prints, with the seconds it took left out, so that two runs compare equal.
+without_time() {
+  sed -E 's/time=[0-9.]+s;/time=s;/g'
+}
+
+check_nrpe=/usr/lib/nagios/plugins/check_nrpe
+# nrpe on a free port of the loopback (NRPE_PORT), with a site's nrpe.cfg as Debian ships it
+# (allowed_hosts for the loopback, its own user) that includes the file INCLUDE, as nrpe.d/ is.
+start_nrpe() {
+  local include=$1 user
+  user=$(daemon_user nagios)
+  NRPE_PORT=$(free_port)
+  mkdir -p "$sandbox/nrpe"
+  cat >"$sandbox/nrpe/nrpe.cfg" <<CFG
+pid_file=$sandbox/nrpe/nrpe.pid
+server_address=127.0.0.1
+server_port=$NRPE_PORT
+nrpe_user=$user
+nrpe_group=$(id -gn "$user")
+allowed_hosts=127.0.0.1,::1
+dont_blame_nrpe=0
+allow_bash_command_substitution=0
+command_timeout=60
+connection_timeout=300
+disable_syslog=1
+log_file=$sandbox/nrpe/nrpe.log
+debug=1
+include=$include
+CFG
+  # In the foreground, and ended by timeout should the test be killed before it can end it.
+  timeout 300 nrpe -c "$sandbox/nrpe/nrpe.cfg" -f >"$sandbox/nrpe/nrpe.out" 2>&1 &
+  daemons+=($!)
+  wait_for 20 "$check_nrpe" -H 127.0.0.1 -p "$NRPE_PORT" >/dev/null 2>&1 ||
+    fail "nrpe did not start: $(cat "$sandbox/nrpe/nrpe.out" "$sandbox/nrpe/nrpe.log" 2>/dev/null)"
+}
