@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The documented crontab line, run as cron runs it (/bin/sh, nothing in the environment but cron's
 # PATH), just after midnight on 26 May 2026, when yesterday's file answers until today's exists:
-# it restarts the service on status 1 only, reports every other status (255, and 127 when
-# quillory is not where the line says) on its output and through logger, and a second run while
-# the first still restarts does nothing.
+# it restarts the service on status 1 only, reports every other status (255, 127 when quillory
+# is not where the line says, and 124 when it hangs, with the line's time limit cut to seconds)
+# on its output and through logger, and a second run while the first still restarts does nothing.
 source "$(dirname "$0")/lib.sh"
 faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 [ -f "$faketime" ] || { echo "libfaketime is not installed"; exit 77; }
@@ -11,7 +11,9 @@ command -v flock >/dev/null || { echo "flock is not installed"; exit 77; }
 
 read -r _ _ _ _ _ user command <<<"$(recipe cron)"
 [ "$user" = root ] || fail "the line names no user: $user"
-command=$(in_sandbox <<<"$command" | sed "s|/run/lock/|$sandbox/|g")
+[[ $command == *"timeout -k 10 50 /usr/bin/quillory "* ]] ||
+  fail "the line gives quillory no time limit"
+command=$(in_sandbox <<<"$command" | sed -e "s|/run/lock/|$sandbox/|g" -e "s|timeout -k 10 50 |timeout -k 1 2 |")
 
 # Ahead of cron's PATH, stand-ins for what would act on this host, and nothing else: quillory is
 # reached only by the path the line gives. logger records its message. systemctl holds a restart
@@ -41,6 +43,11 @@ run_line() {
     timeout 30 /bin/sh -c "$command"
 }
 hide_quillory() { mv "$sandbox/bin/quillory" "$sandbox/quillory.hidden"; }
+hang_quillory() {
+  hide_quillory
+  printf '#!/bin/sh\nexec sleep 30\n' >"$sandbox/bin/quillory"
+  chmod +x "$sandbox/bin/quillory"
+}
 refuse_restarts() { touch "$sandbox/refuse"; }
 
 today=orders-20260526.log
@@ -53,7 +60,8 @@ cases=(
   "only yesterday's file, error last|:|orders-20260525.log|$fatal|restart orders.service||"
   "only yesterday's file, start-up line last|:|orders-20260525.log|FATAL [main] pool stopped\nINFO  [main] Service started|||"
   "no file of any day|:|orders.log|$fatal||status 255: Unable to access file \"$sandbox/$today\".|-p daemon.err -t quillory-orders status 255: Unable to access file \"$sandbox/$today\"."
-  "quillory not found|hide_quillory|$today|$fatal||status 127: /bin/sh: 1: $sandbox/bin/quillory: not found|-p daemon.err -t quillory-orders status 127: /bin/sh: 1: $sandbox/bin/quillory: not found"
+  "quillory not found|hide_quillory|$today|$fatal||status 127: timeout: failed to run command '$sandbox/bin/quillory': No such file or directory|-p daemon.err -t quillory-orders status 127: timeout: failed to run command '$sandbox/bin/quillory': No such file or directory"
+  "quillory hangs|hang_quillory|$today|$fatal||status 124: |-p daemon.err -t quillory-orders status 124: "
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r name prepare file lines expected_calls expected_output expected_logged <<<"$case"
@@ -91,4 +99,4 @@ output=$(run_line) || fail "the run after the restart failed"
 (($(run_count) == 2)) || fail "the run after the restart did not check the log"
 [ "$(cat "$calls")" = "restart orders.service" ] || fail "the run after the restart restarted again"
 [ -z "$output$(cat "$logged" 2>/dev/null)" ] || fail "the runs reported '$output'"
-echo "the crontab line restarts on 1, reports 255 and 127, and skips a run while one restarts"
+echo "the crontab line restarts on 1, reports 255, 127 and 124, and skips a run while one restarts"
