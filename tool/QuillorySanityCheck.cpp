@@ -5,6 +5,7 @@
 #include "Contrib/FileVersion/FileVersion.h"
 #include "base/Diagnostics.h"
 #include "base/Error.h"
+#include "tool/JournalScan.h"
 #include "tool/LogScan.h"
 #include "tool/UsageText.h"
 #include "windows/Utils.h"
@@ -37,6 +38,23 @@ long CountValue(int& i, const char* option, long most) {
                           false, 0, 0);
     }
     return number;
+}
+
+// A unit's journal takes the place of the log, so the two cannot both be named.
+void CheckJournalOptions(const std::string& fileName, const HistoryOptions& history) {
+    const char* refusal = nullptr;
+    if (history.journal && history.unit.empty())
+        refusal = "The unit name after -unit is empty";
+    else if (history.journal && !fileName.empty())
+        refusal = "A log file and -unit cannot both be given";
+    else if (!history.journal && !history.journalDir.empty())
+        refusal = "-journaldir needs -unit";
+    else if (history.journal && (history.rotated > 0 || history.maxAgeMinutes > 0))
+        refusal = "-rotated and -maxage are for log files, not for -unit";
+    if (refusal == nullptr)
+        return;
+    ASSERT_FAILED("Invalid/unrecognized command line!");
+    throw Brix::Error(refusal, false, 0, 0);
 }
 
 } // namespace
@@ -74,13 +92,21 @@ void ParseCommandLine(std::string& fileName, std::vector<std::string>& errorStri
         } else if (_stricmp(token, "-maxage") == 0) {
             history.maxAgeMinutes = CountValue(i, "-maxage", 5256000);
             continue;
+        } else if (_stricmp(token, "-unit") == 0) {
+            history.journal = true;
+            history.unit = OptionValue(i, "Missing unit name after -unit");
+            continue;
+        } else if (_stricmp(token, "-journaldir") == 0) {
+            history.journalDir = OptionValue(i, "Missing folder after -journaldir");
+            continue;
         } else {
             ASSERT_FAILED("Invalid/unrecognized command line!");
         }
         if (verbose)
             std::printf("Unrecognized parameter ignored: [%s].\n", token);
     }
-    if (fileName.empty()) {
+    CheckJournalOptions(fileName, history);
+    if (fileName.empty() && !history.journal) {
         ASSERT_FAILED("No file name!");
         throw Brix::Error("No file name given", false, 0, 0);
     }
@@ -205,6 +231,21 @@ void EchoSearchStrings(const std::vector<std::string>& errorStrings,
         std::printf("\t[%s]\n", text.c_str());
 }
 
+int RunJournalCheck(const HistoryOptions& history, const LineDecider& decide, bool verbose) {
+    int result = 0;
+    try {
+        result = ScanJournalFromNewest({history.unit, history.journalDir}, decide, verbose);
+    } catch (const Brix::Error& error) {
+        PrintFailure(error, verbose);
+        return -1;
+    }
+    if (result == 2)
+        result = 0;
+    if (verbose)
+        std::printf("Done. Return value is %d.\n", result);
+    return result;
+}
+
 } // namespace
 
 int RunCheck() {
@@ -225,6 +266,8 @@ int RunCheck() {
     }
     if (verbose)
         EchoSearchStrings(errorStrings, okStrings);
+    if (history.journal)
+        return RunJournalCheck(history, LineDecider(errorStrings, okStrings), verbose);
 
     HistoryRequest request;
     if (history.rotated > 0)

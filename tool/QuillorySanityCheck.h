@@ -13,6 +13,10 @@ int RunCheck();
 struct HistoryOptions {
     long rotated = 0;       // -rotated N: the log's rotated predecessors that may be walked
     long maxAgeMinutes = 0; // -maxage MINUTES: a log written longer ago than this has failed
+    // -unit NAME: that systemd unit's journal entries take the place of a log file.
+    bool journal = false;
+    std::string unit;
+    std::string journalDir; // -journaldir DIR: the journal files there, not the system's
 };
 
 // Fills the four values, and the history options, from the process's argument vector;

@@ -1,0 +1,118 @@
+#include "tool/read/JournalWalk.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "base/Error.h"
+#include "platform/Crt.h"
+#include "platform/Journal.h"
+
+namespace {
+
+constexpr const char* kUnitTypes[] = {"service", "socket", "device", "mount", "automount", "swap",
+                                      "target",  "path",   "timer",  "slice", "scope"};
+
+[[noreturn]] void Fail(const std::string& sentence) {
+    throw Brix::Error(sentence, false, 0, 0);
+}
+
+std::string Where(const JournalRequest& request) {
+    return request.directory.empty() ? "the system journal"
+                                     : "the journal in \"" + request.directory + "\"";
+}
+
+[[noreturn]] void FailOn(const JournalRequest& request, const char* doing, int code) {
+    if (code == -ENOSYS)
+        Fail("Unable to read the journal of unit \"" + request.unit +
+             "\": the systemd journal exists only on Linux");
+    if (code == -EACCES || code == -EPERM)
+        Fail("No right to read " + Where(request) +
+             ": run the check as root or as a member of the systemd-journal or adm group");
+    Fail(std::string("Unable to ") + doing + " " + Where(request) + ": " + std::strerror(-code));
+}
+
+struct JournalCloser {
+    void operator()(sd_journal* journal) const { sd_journal_close(journal); }
+};
+using JournalHandle = std::unique_ptr<sd_journal, JournalCloser>;
+
+// Entries whose data a crash left damaged are passed over, as the journal's own readers do.
+bool Damaged(int code) {
+    return code == -EBADMSG || code == -EADDRNOTAVAIL || code == -EPROTONOSUPPORT;
+}
+
+} // namespace
+
+std::string JournalUnitName(const std::string& unit) {
+    const std::size_t dot = unit.rfind('.');
+    if (dot != std::string::npos)
+        for (const char* type : kUnitTypes)
+            if (unit.compare(dot + 1, std::string::npos, type) == 0)
+                return unit;
+    return unit + ".service";
+}
+
+JournalVerdict WalkJournalFromNewest(const JournalRequest& request, const LineDecider& decide,
+                                     LineSignal& signal, JournalObserver& observer) {
+    if (request.unit.empty())
+        Fail("The unit name is empty");
+    JournalVerdict verdict;
+    verdict.unit = JournalUnitName(request.unit);
+    const char* const directory = request.directory.empty() ? nullptr : request.directory.c_str();
+    sd_journal* opened = nullptr;
+    int code = directory ? sd_journal_open_directory(&opened, directory, 0)
+                         : sd_journal_open(&opened, SD_JOURNAL_LOCAL_ONLY);
+    if (code < 0)
+        FailOn(request, "open", code);
+    const JournalHandle journal(opened);
+    if ((code = JournalFilesReadable(directory)) < 0)
+        FailOn(request, "open", code);
+    // A MESSAGE is judged whole, however long: by default only its first 64 KiB are handed out.
+    const std::string match = "_SYSTEMD_UNIT=" + verdict.unit;
+    if ((code = sd_journal_set_data_threshold(journal.get(), 0)) < 0 ||
+        (code = sd_journal_add_match(journal.get(), match.data(), match.size())) < 0 ||
+        (code = sd_journal_seek_tail(journal.get())) < 0)
+        FailOn(request, "read", code);
+    std::string line;
+    constexpr std::size_t kField = sizeof "MESSAGE=" - 1;
+    while ((code = sd_journal_previous(journal.get())) > 0) {
+        const long long entry = ++verdict.entries;
+        const void* data = nullptr;
+        std::size_t size = 0;
+        code = sd_journal_get_data(journal.get(), "MESSAGE", &data, &size);
+        if (code == -ENOENT || Damaged(code) || (code >= 0 && size < kField))
+            continue;
+        if (code < 0)
+            FailOn(request, "read", code);
+        line.assign(static_cast<const char*>(data) + kField, size - kField);
+        if (decide.Decide(line).result == 0)
+            continue;
+        std::uint64_t time = 0;
+        if ((code = sd_journal_get_realtime_usec(journal.get(), &time)) < 0 && !Damaged(code))
+            FailOn(request, "read", code);
+        observer.Flagged(entry, time);
+        if (const int result = signal.emit(&line, entry); result != 0) {
+            verdict.result = result;
+            verdict.time = time;
+            return verdict;
+        }
+    }
+    if (code < 0 && !Damaged(code))
+        FailOn(request, "read", code);
+    verdict.empty = verdict.entries == 0;
+    return verdict;
+}
+
+std::string FormatJournalTime(std::uint64_t usec) {
+    const __time64_t seconds = static_cast<__time64_t>(usec / 1000000);
+    const struct tm* local = _localtime64(&seconds);
+    if (local == nullptr)
+        return "@" + std::to_string(usec / 1000000);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%06u", local->tm_year + 1900,
+                  local->tm_mon + 1, local->tm_mday, local->tm_hour, local->tm_min, local->tm_sec,
+                  static_cast<unsigned>(usec % 1000000));
+    return text;
+}
