@@ -54,7 +54,7 @@ defines+=("-DConfiguration.RunAsUser=$user" "-DConfiguration.RunAsGroup=$(id -gn
 timeout 60 icinga2 daemon -C -c "$icinga/icinga2.conf" "${defines[@]}" >"$icinga/validate.out" 2>&1 ||
   fail "icinga2 daemon -C: $(grep -E 'critical|warning' "$icinga/validate.out")"
 # Ended by timeout should the test be killed before it can end it.
-timeout 300 icinga2 daemon -c "$icinga/icinga2.conf" "${defines[@]}" >"$icinga/daemon.out" 2>&1 &
+setsid timeout 300 icinga2 daemon -c "$icinga/icinga2.conf" "${defines[@]}" >"$icinga/daemon.out" 2>&1 &
 daemons+=($!)
 
 # The newest result of SERVICE once it is a line that the function LIKE accepts.

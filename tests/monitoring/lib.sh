@@ -7,10 +7,14 @@ source "$(dirname "${BASH_SOURCE[0]}")/../supervisors/recipes.sh"
 sandbox=$(mktemp -d)
 chmod 755 "$sandbox"
 daemons=()
+# Each daemon runs under timeout in a process group of its own, kept by its id and ended whole:
+# Icinga 2's processes do not all end on the signal that timeout hands on.
 stop_daemons() {
   local pid
   for pid in "${daemons[@]}"; do
-    kill "$pid" 2>/dev/null || true
+    kill -- "-$pid" 2>/dev/null || true
+    for ((i = 0; i < 50; i++)); do kill -0 -- "-$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL -- "-$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
   rm -rf "$sandbox"
@@ -74,7 +78,7 @@ debug=1
 include=$include
 CFG
   # In the foreground, and ended by timeout should the test be killed before it can end it.
-  timeout 300 nrpe -c "$sandbox/nrpe/nrpe.cfg" -f >"$sandbox/nrpe/nrpe.out" 2>&1 &
+  setsid timeout 300 nrpe -c "$sandbox/nrpe/nrpe.cfg" -f >"$sandbox/nrpe/nrpe.out" 2>&1 &
   daemons+=($!)
   wait_for 20 "$check_nrpe" -H 127.0.0.1 -p "$NRPE_PORT" >/dev/null 2>&1 ||
     fail "nrpe did not start: $(cat "$sandbox/nrpe/nrpe.out" "$sandbox/nrpe/nrpe.log" 2>/dev/null)"

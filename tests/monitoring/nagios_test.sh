@@ -97,7 +97,7 @@ start_nrpe "$sandbox/nrpe.cfg"
   >"$sandbox/orders.cfg"
 "$nagios" -v "$sandbox/nagios.cfg" >"$sandbox/verify.out" 2>&1 ||
   fail "nagios4 -v: $(cat "$sandbox/verify.out")"
-timeout 120 "$nagios" "$sandbox/nagios.cfg" >"$sandbox/nagios.out" 2>&1 &
+setsid timeout 120 "$nagios" "$sandbox/nagios.cfg" >"$sandbox/nagios.out" 2>&1 &
 daemons+=($!)
 
 # The entry in status.dat of the service DESCRIPTION once it shows STATE.

@@ -50,7 +50,7 @@ echo "Service started" >>"$log"
 expect "a log that ends in a start" 0 "QUILLORY OK - ok string \"Service started\" found 1 line(s) from the bottom of $log: [Service started] | lines=1;;;0 time="
 if [ ${#as_agent[@]} -gt 0 ]; then
   chmod 600 "$log"
-  expect "a log that only root may read" 255 "QUILLORY UNKNOWN - $log: "
+  expect "a log that only root may read" 255 "QUILLORY UNKNOWN - $sandbox/orders-"
   [ "$(value quillory.orders)" = 0 ] || fail "root reads the log as something else than 0"
 fi
 rm "$log"
