@@ -18,9 +18,9 @@ if(CMAKE_CROSSCOMPILING)
 endif()
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP Applications/System)
-# The package names of libsigc++ 2 and zlib there; the sonames and the C and C++ libraries'
-# symbol versions come from rpmbuild's own look at the programs.
-set(CPACK_RPM_PACKAGE_REQUIRES "libsigc++20, zlib")
+# No package names by hand: rpmbuild's look at the programs requires the sonames of libsigc++ 2
+# and zlib and the C and C++ libraries' symbol versions, which dnf resolves to whichever package
+# provides them there.
 # Relocated, the plugin would be where no engine looks.
 set(CPACK_PACKAGE_RELOCATABLE OFF)
 # The filesystem package owns these; the plugin folder is shared with nagios-plugins, which the

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The RPM holds the programs, their manual pages, the documents and the license where Red
 # Hat-family hosts keep them, with the modes they need even when built under a strict umask, and
-# owns no directory of the system's; it requires libsigc++ and zlib by their package names and by
-# the sonames that rpmbuild finds, and is clean to rpmlint.
+# owns no directory of the system's; it requires libsigc++ and zlib by the sonames that rpmbuild
+# finds, names no library package by hand, and is clean to rpmlint.
 set -euo pipefail
 build=$1
 lint_config=$2
@@ -33,8 +33,12 @@ files=$(rpm -qp --qf '[%{FILENAMES} %{FILEMODES:perms} %{FILEFLAGS:fflags}\n]' "
 
 requires=$(rpm -qp --requires "$rpm")
 # Whole lines, as basic regular expressions.
-for required in 'libsigc++20' 'libsigc-2\.0\.so\.0().*' 'zlib' 'libz\.so\.1().*'; do
+for required in 'libsigc-2\.0\.so\.0().*' 'libz\.so\.1().*'; do
   grep -qx "$required" <<<"$requires" || fail "the package does not require $required: $requires"
+done
+# A package name beside the soname would be a second, distribution-bound claim on the same library.
+for named in 'libsigc++20' 'zlib'; do
+  ! grep -qx "$named" <<<"$requires" || fail "the package requires $named by name: $requires"
 done
 
 status=0
