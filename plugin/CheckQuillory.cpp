@@ -11,6 +11,7 @@
 
 #include "base/Error.h"
 #include "platform/Crt.h"
+#include "plugin/JournalCheck.h"
 #include "plugin/PluginOptions.h"
 #include "plugin/PluginReport.h"
 #include "tool/QuillorySanityCheck.h"
@@ -31,6 +32,7 @@ constexpr const char* kHelp =
     "  check_quillory -f LOG [-f LOG]... -e STRING [-e STRING]... [-W STRING]...\n"
     "                 [-o STRING]... [-w COUNT] [-c COUNT] [-r COUNT] [-a MINUTES]\n"
     "                 [--missing STATE] [-t SECONDS] [-v]\n"
+    "  check_quillory -u UNIT [--journal-dir DIR] -e STRING [other options]...\n"
     "  check_quillory -h | -V\n"
     "\n"
     "Options:\n"
@@ -65,6 +67,11 @@ constexpr const char* kHelp =
     " --missing=STATE\n"
     "    The state for a log that does not exist and has no rotated file: ok, warning,\n"
     "    critical or unknown (default unknown).\n"
+    " -u, --unit=UNIT\n"
+    "    Instead of a log, the systemd journal's entries of UNIT (UNIT.service when it\n"
+    "    names no type), newest first, each entry's message one line (Linux only).\n"
+    " --journal-dir=DIR\n"
+    "    Read the journal files in DIR instead of the system journal.\n"
     " -t, --timeout=SECONDS\n"
     "    UNKNOWN when no verdict is reached in this time, even while a read hangs\n"
     "    (default 10).\n"
@@ -198,6 +205,8 @@ LogOutcome CheckLog(const PluginOptions& options, const std::string& file,
 // The report of the whole check: each log on its own, with the same strings.
 Report Check(const PluginOptions& options) {
     std::vector<LogOutcome> outcomes;
+    if (options.journal)
+        outcomes.push_back(CheckJournal(options));
     // The performance data of several logs is labelled by their names as given, which their
     // date macros keep from changing day by day.
     for (const std::string& file : options.files)

@@ -18,7 +18,7 @@ constexpr Option kOptions[] = {
     {'f', "file", true},     {'e', "error", true},    {'W', "warn", true},
     {'o', "ok", true},       {'w', "warning", true},  {'c', "critical", true},
     {'t', "timeout", true},  {'r', "rotated", true},  {'a', "max-age", true},
-    {0, "missing", true},    {'v', "verbose", false}, {'h', "help", false},
+    {0, "missing", true},    {'u', "unit", true},     {0, "journal-dir", true},    {'v', "verbose", false}, {'h', "help", false},
     {'V', "version", false},
 };
 
@@ -77,6 +77,10 @@ void AddString(std::vector<std::string>& strings, const Option& option, const ch
 }
 
 void Apply(PluginOptions& options, const Option& option, const std::string& value) {
+    if (std::strcmp(option.name, "journal-dir") == 0) {
+        options.journalDir = value;
+        return;
+    }
     if (option.letter == 0) {
         options.missing = MissingState(value);
         return;
@@ -84,6 +88,10 @@ void Apply(PluginOptions& options, const Option& option, const std::string& valu
     switch (option.letter) {
     case 'f':
         options.files.push_back(value);
+        break;
+    case 'u':
+        options.journal = true;
+        options.unit = value;
         break;
     case 'e':
         AddString(options.errorStrings, option, "error", value);
@@ -119,6 +127,18 @@ void Apply(PluginOptions& options, const Option& option, const std::string& valu
         options.version = true;
         break;
     }
+}
+
+// A unit's journal takes the place of the logs, and has no rotated files or age.
+void RefuseJournalMix(const PluginOptions& options) {
+    if (options.journal && options.unit.empty())
+        Refuse("The unit name given with -u is empty");
+    if (options.journal && !options.files.empty())
+        Refuse("A log file (-f) and a unit (-u) cannot both be given");
+    if (!options.journal && !options.journalDir.empty())
+        Refuse("--journal-dir needs a unit (-u UNIT)");
+    if (options.journal && (options.rotated > 0 || options.maxAgeMinutes > 0))
+        Refuse("-r and -a are for log files, not for a unit (-u)");
 }
 
 } // namespace
@@ -161,7 +181,8 @@ PluginOptions ParsePluginOptions(int argc, char** argv) {
     }
     if (options.help || options.version)
         return options;
-    if (options.files.empty())
+    RefuseJournalMix(options);
+    if (options.files.empty() && !options.journal)
         Refuse("No log file given (-f LOG)");
     for (const std::string& file : options.files)
         if (file.empty())

@@ -6,6 +6,11 @@
 
 struct PluginOptions {
     std::vector<std::string> files; // as given, each checked on its own
+    // -u/--unit: the systemd unit's journal entries instead of log files; --journal-dir: the
+    // journal files there instead of the system journal.
+    bool journal = false;
+    std::string unit;
+    std::string journalDir;
     std::vector<std::string> errorStrings;
     std::vector<std::string> warnStrings;
     std::vector<std::string> okStrings;
