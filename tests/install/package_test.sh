@@ -37,7 +37,7 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 depends=$(dpkg-deb -f "$deb" Depends)
 # The name of each package depended on, without its version: zlib1g-dev is no zlib1g.
 names=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
-for package in 'libsigc++-2.0-0v5' zlib1g; do
+for package in 'libsigc++-2.0-0v5' zlib1g libsystemd0; do
   grep -qxF "$package" <<<"$names" || fail "the package does not depend on $package: $depends"
 done
 

@@ -33,7 +33,7 @@ files=$(rpm -qp --qf '[%{FILENAMES} %{FILEMODES:perms} %{FILEFLAGS:fflags}\n]' "
 
 requires=$(rpm -qp --requires "$rpm")
 # Whole lines, as basic regular expressions.
-for required in 'libsigc-2\.0\.so\.0().*' 'libz\.so\.1().*'; do
+for required in 'libsigc-2\.0\.so\.0().*' 'libz\.so\.1().*' 'libsystemd\.so\.0().*'; do
   grep -qx "$required" <<<"$requires" || fail "the package does not require $required: $requires"
 done
 # A package name beside the soname would be a second, distribution-bound claim on the same library.
