@@ -10,21 +10,21 @@
 
 namespace {
 
-constexpr std::size_t kLineText = 200;
-constexpr std::size_t kName = 300;
+constexpr std::size_t kEntryText = 200;
+constexpr std::size_t kUnitName = 300;
 
-std::string Entries(long long count) {
+std::string EntryCount(long long count) {
     return std::to_string(count) + " entr" + (count == 1 ? "y" : "ies");
 }
 
 // Keeps the time of the newest error entry while the counting walk goes past it.
-class ErrorTime : public JournalObserver {
+class NewestErrorTime : public JournalObserver {
   public:
     void Flagged(long long, std::uint64_t time) override { last = time; }
     std::uint64_t last = 0;
 };
 
-struct Found {
+struct JournalFound {
     int result = 0;     // 1 error, 3 warning, 2 ok, 0 none
     std::string string; // the deciding one, or with counting the newest error entry's
     std::string line;
@@ -34,9 +34,9 @@ struct Found {
     bool warned = false;
 };
 
-std::string EntryText(const Found& found) {
+std::string DecidingEntryText(const JournalFound& found) {
     return "entry " + std::to_string(found.entry) + " from the newest, of " +
-           FormatJournalTime(found.time) + ": [" + Harmless(found.line, kLineText) + "]";
+           FormatJournalTime(found.time) + ": [" + Harmless(found.line, kEntryText) + "]";
 }
 
 LogOutcome WalkJournal(const PluginOptions& options) {
@@ -44,8 +44,8 @@ LogOutcome WalkJournal(const PluginOptions& options) {
     // Kinds in the order a line is judged: error, warning, ok; as the plugin counts them.
     const LineDecider decide({&options.errorStrings, &options.warnStrings, &options.okStrings});
     constexpr int kResultOf[] = {0, 1, 3, 2};
-    Found found;
-    ErrorTime times;
+    JournalFound found;
+    NewestErrorTime times;
     LineSignal signal;
     signal.connect([&](const std::string* line, long long entry) {
         const LineVerdict decided = decide.Decide(*line);
@@ -56,7 +56,7 @@ LogOutcome WalkJournal(const PluginOptions& options) {
             found.warned = found.warned || result == 3;
             if (result == 1 && found.errors++ == 0) {
                 found.string = *decided.string;
-                found.line = TextOfLine(*line, kLineText * 4);
+                found.line = TextOfLine(*line, kEntryText * 4);
                 found.entry = entry;
                 found.time = times.last;
             }
@@ -64,7 +64,7 @@ LogOutcome WalkJournal(const PluginOptions& options) {
         }
         if (!counting) {
             found.string = *decided.string;
-            found.line = TextOfLine(*line, kLineText * 4);
+            found.line = TextOfLine(*line, kEntryText * 4);
         }
         return result;
     });
@@ -78,7 +78,7 @@ LogOutcome WalkJournal(const PluginOptions& options) {
         found.entry = verdict.entries;
         found.time = verdict.time;
     }
-    const std::string unit = "unit " + Harmless(verdict.unit, kName);
+    const std::string unit = "unit " + Harmless(verdict.unit, kUnitName);
     PluginState state = found.result == 1   ? PluginState::Critical
                         : found.result == 3 ? PluginState::Warning
                                             : PluginState::Ok;
@@ -91,22 +91,22 @@ LogOutcome WalkJournal(const PluginOptions& options) {
                 : found.warned ? PluginState::Warning
                                : PluginState::Ok;
         text = std::to_string(found.errors) + " error entr" + (found.errors == 1 ? "y" : "ies") +
-               (found.result == 2 ? " below the newest ok string, " + Entries(verdict.entries) +
+               (found.result == 2 ? " below the newest ok string, " + EntryCount(verdict.entries) +
                                         " from the newest of " + unit
-                                  : " in " + Entries(verdict.entries) + " of " + unit);
+                                  : " in " + EntryCount(verdict.entries) + " of " + unit);
         if (found.errors > 0)
-            text +=
-                "; the newest, with \"" + Harmless(found.string, kName) + "\", " + EntryText(found);
+            text += "; the newest, with \"" + Harmless(found.string, kUnitName) + "\", " +
+                    DecidingEntryText(found);
         if (found.warned)
             text += "; a warning string was found";
     } else if (verdict.empty) {
         text = unit + " has no entries";
     } else if (found.result == 0) {
-        text = "no error or ok string in " + Entries(verdict.entries) + " of " + unit;
+        text = "no error or ok string in " + EntryCount(verdict.entries) + " of " + unit;
     } else {
         const char* kind = found.result == 1 ? "error" : found.result == 3 ? "warning" : "ok";
-        text = std::string(kind) + " string \"" + Harmless(found.string, kName) + "\" found in " +
-               unit + ", " + EntryText(found);
+        text = std::string(kind) + " string \"" + Harmless(found.string, kUnitName) +
+               "\" found in " + unit + ", " + DecidingEntryText(found);
     }
     char figures[96];
     std::snprintf(figures, sizeof figures, "entries=%lld;;;0 time=%.6fs;;;0", verdict.entries,

@@ -14,23 +14,24 @@ namespace {
 constexpr const char* kUnitTypes[] = {"service", "socket", "device", "mount", "automount", "swap",
                                       "target",  "path",   "timer",  "slice", "scope"};
 
-[[noreturn]] void Fail(const std::string& sentence) {
+[[noreturn]] void FailJournal(const std::string& sentence) {
     throw Brix::Error(sentence, false, 0, 0);
 }
 
-std::string Where(const JournalRequest& request) {
+std::string JournalPlace(const JournalRequest& request) {
     return request.directory.empty() ? "the system journal"
                                      : "the journal in \"" + request.directory + "\"";
 }
 
-[[noreturn]] void FailOn(const JournalRequest& request, const char* doing, int code) {
+[[noreturn]] void FailJournalCall(const JournalRequest& request, const char* doing, int code) {
     if (code == -ENOSYS)
-        Fail("Unable to read the journal of unit \"" + request.unit +
-             "\": the systemd journal exists only on Linux");
+        FailJournal("Unable to read the journal of unit \"" + request.unit +
+                    "\": the systemd journal exists only on Linux");
     if (code == -EACCES || code == -EPERM)
-        Fail("No right to read " + Where(request) +
-             ": run the check as root or as a member of the systemd-journal or adm group");
-    Fail(std::string("Unable to ") + doing + " " + Where(request) + ": " + std::strerror(-code));
+        FailJournal("No right to read " + JournalPlace(request) +
+                    ": run the check as root or as a member of the systemd-journal or adm group");
+    FailJournal(std::string("Unable to ") + doing + " " + JournalPlace(request) + ": " +
+                std::strerror(-code));
 }
 
 struct JournalCloser {
@@ -39,7 +40,7 @@ struct JournalCloser {
 using JournalHandle = std::unique_ptr<sd_journal, JournalCloser>;
 
 // Entries whose data a crash left damaged are passed over, as the journal's own readers do.
-bool Damaged(int code) {
+bool IsDamagedEntry(int code) {
     return code == -EBADMSG || code == -EADDRNOTAVAIL || code == -EPROTONOSUPPORT;
 }
 
@@ -57,7 +58,7 @@ std::string JournalUnitName(const std::string& unit) {
 JournalVerdict WalkJournalFromNewest(const JournalRequest& request, const LineDecider& decide,
                                      LineSignal& signal, JournalObserver& observer) {
     if (request.unit.empty())
-        Fail("The unit name is empty");
+        FailJournal("The unit name is empty");
     JournalVerdict verdict;
     verdict.unit = JournalUnitName(request.unit);
     const char* const directory = request.directory.empty() ? nullptr : request.directory.c_str();
@@ -65,16 +66,16 @@ JournalVerdict WalkJournalFromNewest(const JournalRequest& request, const LineDe
     int code = directory ? sd_journal_open_directory(&opened, directory, 0)
                          : sd_journal_open(&opened, SD_JOURNAL_LOCAL_ONLY);
     if (code < 0)
-        FailOn(request, "open", code);
+        FailJournalCall(request, "open", code);
     const JournalHandle journal(opened);
     if ((code = JournalFilesReadable(directory)) < 0)
-        FailOn(request, "open", code);
+        FailJournalCall(request, "open", code);
     // A MESSAGE is judged whole, however long: by default only its first 64 KiB are handed out.
     const std::string match = "_SYSTEMD_UNIT=" + verdict.unit;
     if ((code = sd_journal_set_data_threshold(journal.get(), 0)) < 0 ||
         (code = sd_journal_add_match(journal.get(), match.data(), match.size())) < 0 ||
         (code = sd_journal_seek_tail(journal.get())) < 0)
-        FailOn(request, "read", code);
+        FailJournalCall(request, "read", code);
     std::string line;
     constexpr std::size_t kField = sizeof "MESSAGE=" - 1;
     while ((code = sd_journal_previous(journal.get())) > 0) {
@@ -82,16 +83,17 @@ JournalVerdict WalkJournalFromNewest(const JournalRequest& request, const LineDe
         const void* data = nullptr;
         std::size_t size = 0;
         code = sd_journal_get_data(journal.get(), "MESSAGE", &data, &size);
-        if (code == -ENOENT || Damaged(code) || (code >= 0 && size < kField))
+        if (code == -ENOENT || IsDamagedEntry(code) || (code >= 0 && size < kField))
             continue;
         if (code < 0)
-            FailOn(request, "read", code);
+            FailJournalCall(request, "read", code);
         line.assign(static_cast<const char*>(data) + kField, size - kField);
         if (decide.Decide(line).result == 0)
             continue;
         std::uint64_t time = 0;
-        if ((code = sd_journal_get_realtime_usec(journal.get(), &time)) < 0 && !Damaged(code))
-            FailOn(request, "read", code);
+        if ((code = sd_journal_get_realtime_usec(journal.get(), &time)) < 0 &&
+            !IsDamagedEntry(code))
+            FailJournalCall(request, "read", code);
         observer.Flagged(entry, time);
         if (const int result = signal.emit(&line, entry); result != 0) {
             verdict.result = result;
@@ -99,8 +101,8 @@ JournalVerdict WalkJournalFromNewest(const JournalRequest& request, const LineDe
             return verdict;
         }
     }
-    if (code < 0 && !Damaged(code))
-        FailOn(request, "read", code);
+    if (code < 0 && !IsDamagedEntry(code))
+        FailJournalCall(request, "read", code);
     verdict.empty = verdict.entries == 0;
     return verdict;
 }
