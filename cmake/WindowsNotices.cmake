@@ -7,6 +7,7 @@ set(QUILLORY_SIGC_SOURCE "" CACHE PATH "The libsigc++ source the program is buil
 set(QUILLORY_NOTICES
   /usr/share/doc/libsigc++-2.0-dev/copyright
   /usr/share/doc/libz-mingw-w64-dev/copyright
+  /usr/share/doc/libre2-dev/copyright
   /usr/share/doc/mingw-w64-x86-64-dev/copyright
   /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright
   /usr/share/common-licenses/LGPL-2.1
@@ -23,6 +24,10 @@ install(FILES ${PROJECT_BINARY_DIR}/THIRD-PARTY.txt DESTINATION .)
 install(FILES /usr/share/doc/libsigc++-2.0-dev/copyright DESTINATION third-party/libsigc++)
 install(DIRECTORY ${QUILLORY_SIGC_SOURCE}/ DESTINATION third-party/libsigc++/source)
 install(FILES /usr/share/doc/libz-mingw-w64-dev/copyright DESTINATION third-party/zlib)
+install(FILES /usr/share/doc/libre2-dev/copyright DESTINATION third-party/re2)
+# RE2 as built for mingw-w64, which the relinking commands link in.
+find_library(QUILLORY_RE2_ARCHIVE libre2.a HINTS ${RE2_LIBRARY_DIRS} REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+install(FILES ${QUILLORY_RE2_ARCHIVE} DESTINATION relink)
 install(FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright DESTINATION third-party/mingw-w64)
 install(FILES /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright DESTINATION third-party/gcc)
 install(FILES /usr/share/common-licenses/LGPL-2.1 /usr/share/common-licenses/LGPL-3

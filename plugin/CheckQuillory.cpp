@@ -30,8 +30,8 @@ constexpr const char* kHelp =
     "\n"
     "Usage:\n"
     "  check_quillory -f LOG [-f LOG]... -e STRING [-e STRING]... [-W STRING]...\n"
-    "                 [-o STRING]... [-w COUNT] [-c COUNT] [-r COUNT] [-a MINUTES]\n"
-    "                 [--missing STATE] [-t SECONDS] [-v]\n"
+    "                 [-o STRING]... [-E|--warn-regex|-O PATTERN]... [-i] [-w COUNT]\n"
+    "                 [-c COUNT] [-r COUNT] [-a MINUTES] [--missing STATE] [-t SECONDS] [-v]\n"
     "  check_quillory -u UNIT [--journal-dir DIR] -e STRING [other options]...\n"
     "  check_quillory -h | -V\n"
     "\n"
@@ -51,6 +51,13 @@ constexpr const char* kHelp =
     "    its error strings first, then its warning strings, then its ok strings.\n"
     " -o, --ok=STRING\n"
     "    A string whose presence in a line means that the program was well from there on.\n"
+    " -E, --error-regex=PATTERN\n"
+    " --warn-regex=PATTERN\n"
+    " -O, --ok-regex=PATTERN\n"
+    "    A pattern (RE2's syntax, applied to one line) that stands beside the strings of\n"
+    "    its kind; one that fails to compile is UNKNOWN with RE2's reason.\n"
+    " -i, --ignore-case\n"
+    "    Strings and patterns match whatever the case of their letters.\n"
     " -w, --warning=COUNT\n"
     " -c, --critical=COUNT\n"
     "    With either, count the lines with an error string up to the newest line with an\n"
@@ -122,15 +129,15 @@ class FileTracker : public HistoryObserver {
     const bool counting;
 };
 
-// The walk of one log across its history; throws Brix::Error as quillory's scan does.
-LogOutcome WalkLog(const PluginOptions& options, const std::string& file,
-                   const std::string& label) {
+// The walk of one log across its history; throws Brix::Error as quillory's scan does. `file` is
+// left as the name that was walked, its date macros expanded.
+LogOutcome WalkLog(const PluginOptions& options, std::string& file, const std::string& label) {
     HistoryRequest request;
-    request.log = file;
     request.rotated = static_cast<std::size_t>(options.rotated);
     if (options.rotated > 0)
         request.earlierNames = EarlierNames(file);
-    ExpandDateMacros(request.log);
+    ExpandDateMacros(file);
+    request.log = file;
     request.maxAge = options.maxAgeMinutes * 60LL;
     if (request.maxAge > 0)
         request.now = _time64(nullptr);
@@ -141,7 +148,7 @@ LogOutcome WalkLog(const PluginOptions& options, const std::string& file,
     FileTracker tracker(request.log, verdict.counting);
     std::string errorFile;
     // Kinds in the order a line is judged: error, warning, ok; as the plugin counts them.
-    const LineDecider decide({&options.errorStrings, &options.warnStrings, &options.okStrings});
+    const LineDecider decide = DeciderOf(options);
     constexpr int kResultOf[] = {0, 1, 3, 2};
     LineSignal signal;
     signal.connect([&](const std::string* line, long long number) {
@@ -154,6 +161,7 @@ LogOutcome WalkLog(const PluginOptions& options, const std::string& file,
             verdict.warned = verdict.warned || result == 3;
             if (result == 1 && verdict.errors++ == 0) {
                 verdict.string = *decided.string;
+                verdict.pattern = decide.ByPattern(decided);
                 verdict.line = Shown(*line);
                 verdict.errorLine = number;
                 errorFile = tracker.current;
@@ -162,13 +170,19 @@ LogOutcome WalkLog(const PluginOptions& options, const std::string& file,
         }
         if (!verdict.counting) {
             verdict.string = *decided.string;
+            verdict.pattern = decide.ByPattern(decided);
             verdict.line = Shown(*line);
         }
         return result;
     });
-    std::vector<std::string> searched = options.errorStrings;
-    searched.insert(searched.end(), options.warnStrings.begin(), options.warnStrings.end());
-    const StringSieve sieve(searched, options.okStrings);
+    // The sieve knows no pattern and no case: with those, every line goes to the decider.
+    std::vector<std::string> searched{""};
+    if (decide.Exact()) {
+        searched = options.errorStrings;
+        searched.insert(searched.end(), options.warnStrings.begin(), options.warnStrings.end());
+    }
+    const StringSieve sieve(searched,
+                            decide.Exact() ? options.okStrings : std::vector<std::string>{});
     const auto start = std::chrono::steady_clock::now();
     const HistoryVerdict history = WalkHistoryFromBottom(request, sieve, decide, signal, tracker);
     verdict.seconds =
@@ -191,8 +205,9 @@ LogOutcome WalkLog(const PluginOptions& options, const std::string& file,
 }
 
 // The outcome for one log, never an exception.
-LogOutcome CheckLog(const PluginOptions& options, const std::string& file,
+LogOutcome CheckLog(const PluginOptions& options, const std::string& given,
                     const std::string& label) {
+    std::string file = given;
     try {
         return WalkLog(options, file, label);
     } catch (const Brix::Error& error) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "base/Error.h"
 #include "tool/read/JournalWalk.h"
@@ -42,7 +43,7 @@ std::string DecidingEntryText(const JournalFound& found) {
 LogOutcome WalkJournal(const PluginOptions& options) {
     const bool counting = options.warningCount > 0 || options.criticalCount > 0;
     // Kinds in the order a line is judged: error, warning, ok; as the plugin counts them.
-    const LineDecider decide({&options.errorStrings, &options.warnStrings, &options.okStrings});
+    const LineDecider decide = DeciderOf(options);
     constexpr int kResultOf[] = {0, 1, 3, 2};
     JournalFound found;
     NewestErrorTime times;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "base/Error.h"
 
@@ -13,13 +14,15 @@ struct Option {
     bool takesValue;
 };
 
-// A letter of 0 marks an option that has a long name only.
+// A letter of 0 or 1 marks an option that has a long name only.
 constexpr Option kOptions[] = {
-    {'f', "file", true},     {'e', "error", true},    {'W', "warn", true},
-    {'o', "ok", true},       {'w', "warning", true},  {'c', "critical", true},
-    {'t', "timeout", true},  {'r', "rotated", true},  {'a', "max-age", true},
-    {0, "missing", true},    {'u', "unit", true},     {0, "journal-dir", true},    {'v', "verbose", false}, {'h', "help", false},
-    {'V', "version", false},
+    {'f', "file", true},         {'e', "error", true},    {'W', "warn", true},
+    {'o', "ok", true},           {'w', "warning", true},  {'c', "critical", true},
+    {'t', "timeout", true},      {'r', "rotated", true},  {'a', "max-age", true},
+    {0, "missing", true},        {'u', "unit", true},     {0, "journal-dir", true},
+    {'v', "verbose", false},     {'h', "help", false},    {'V', "version", false},
+    {'E', "error-regex", true},  {'O', "ok-regex", true}, {1, "warn-regex", true},
+    {'i', "ignore-case", false},
 };
 
 [[noreturn]] void Refuse(const std::string& why) {
@@ -71,7 +74,9 @@ int MissingState(const std::string& text) {
 void AddString(std::vector<std::string>& strings, const Option& option, const char* kind,
                const std::string& value) {
     if (value.empty())
-        Refuse(std::string("The ") + kind + " string given with -" + option.letter +
+        Refuse(std::string("The ") + kind + " given with " +
+               (option.letter > 1 ? std::string("-") + option.letter
+                                  : std::string("--") + option.name) +
                " is empty, and would match every line");
     strings.push_back(value);
 }
@@ -85,6 +90,10 @@ void Apply(PluginOptions& options, const Option& option, const std::string& valu
         options.missing = MissingState(value);
         return;
     }
+    if (option.letter == 1) {
+        AddString(options.warnPatterns, option, "warning pattern", value);
+        return;
+    }
     switch (option.letter) {
     case 'f':
         options.files.push_back(value);
@@ -94,13 +103,22 @@ void Apply(PluginOptions& options, const Option& option, const std::string& valu
         options.unit = value;
         break;
     case 'e':
-        AddString(options.errorStrings, option, "error", value);
+        AddString(options.errorStrings, option, "error string", value);
         break;
     case 'W':
-        AddString(options.warnStrings, option, "warning", value);
+        AddString(options.warnStrings, option, "warning string", value);
         break;
     case 'o':
-        AddString(options.okStrings, option, "ok", value);
+        AddString(options.okStrings, option, "ok string", value);
+        break;
+    case 'E':
+        AddString(options.errorPatterns, option, "error pattern", value);
+        break;
+    case 'O':
+        AddString(options.okPatterns, option, "ok pattern", value);
+        break;
+    case 'i':
+        options.ignoreCase = true;
         break;
     case 'w':
         options.warningCount = Count(value, "warning count", 2000000000);
@@ -142,6 +160,14 @@ void RefuseJournalMix(const PluginOptions& options) {
 }
 
 } // namespace
+
+LineDecider DeciderOf(const PluginOptions& options) {
+    std::vector<SearchTerms> kinds;
+    kinds.emplace_back(options.errorStrings, options.errorPatterns, options.ignoreCase);
+    kinds.emplace_back(options.warnStrings, options.warnPatterns, options.ignoreCase);
+    kinds.emplace_back(options.okStrings, options.okPatterns, options.ignoreCase);
+    return LineDecider(std::move(kinds));
+}
 
 PluginOptions ParsePluginOptions(int argc, char** argv) {
     PluginOptions options;
@@ -187,7 +213,7 @@ PluginOptions ParsePluginOptions(int argc, char** argv) {
     for (const std::string& file : options.files)
         if (file.empty())
             Refuse("The log file given with -f is empty");
-    if (options.errorStrings.empty())
+    if (options.errorStrings.empty() && options.errorPatterns.empty())
         Refuse("No error string given (-e STRING)");
     return options;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tool/walk/LineMatch.h"
+
 struct PluginOptions {
     std::vector<std::string> files; // as given, each checked on its own
     // -u/--unit: the systemd unit's journal entries instead of log files; --journal-dir: the
@@ -14,17 +16,25 @@ struct PluginOptions {
     std::vector<std::string> errorStrings;
     std::vector<std::string> warnStrings;
     std::vector<std::string> okStrings;
+    std::vector<std::string> errorPatterns;
+    std::vector<std::string> warnPatterns;
+    std::vector<std::string> okPatterns;
+    bool ignoreCase = false; // strings and patterns alike
     // Count thresholds for the error lines since the newest ok line; 0 when not given.
     long warningCount = 0;
     long criticalCount = 0;
     unsigned timeout = 10; // seconds
     long rotated = 0;      // rotated predecessors that may be walked
     long maxAgeMinutes = 0;
-    int missing = 3;       // the state for a log that does not exist: UNKNOWN
+    int missing = 3; // the state for a log that does not exist: UNKNOWN
     bool verbose = false;
     bool help = false;
     bool version = false;
 };
+
+// The decider over the strings and patterns, error ones first, then warning ones, then ok ones;
+// throws Brix::Error with RE2's reason for a pattern that cannot be used.
+LineDecider DeciderOf(const PluginOptions& options);
 
 // Reads short options (-f LOG, -fLOG) and long ones (--file LOG, --file=LOG) in any order.
 // Throws Brix::Error for a command line that cannot be used: an unknown option, a missing

@@ -92,9 +92,9 @@ std::string Text(const PluginVerdict& verdict, const std::string& file) {
                                       : "in " + Lines(verdict.lines) + " of " + log + rotated;
         std::string text = std::to_string(verdict.errors) + " error line(s) " + where;
         if (verdict.errors > 0)
-            text += "; the newest, with " + Quoted(verdict.string) + ", " +
-                    Lines(verdict.errorLine) + " from the bottom: [" +
-                    Harmless(verdict.line, kLineText) + "]";
+            text += "; the newest, with " + std::string(verdict.pattern ? "pattern " : "") +
+                    Quoted(verdict.string) + ", " + Lines(verdict.errorLine) +
+                    " from the bottom: [" + Harmless(verdict.line, kLineText) + "]";
         if (verdict.warned)
             text += "; a warning string was found";
         return text;
@@ -102,9 +102,9 @@ std::string Text(const PluginVerdict& verdict, const std::string& file) {
     if (verdict.result == 0)
         return "no error or ok string in " + Lines(verdict.lines) + " of " + log + rotated;
     const char* kind = verdict.result == 1 ? "error" : verdict.result == 3 ? "warning" : "ok";
-    return std::string(kind) + " string " + Quoted(verdict.string) + " found " +
-           Lines(verdict.lines) + " from the bottom of " + decider + ": [" +
-           Harmless(verdict.line, kLineText) + "]";
+    return std::string(kind) + (verdict.pattern ? " pattern " : " string ") +
+           Quoted(verdict.string) + " found " + Lines(verdict.lines) + " from the bottom of " +
+           decider + ": [" + Harmless(verdict.line, kLineText) + "]";
 }
 
 std::string Data(const PluginVerdict& verdict, const std::string& label) {

@@ -11,7 +11,8 @@ enum class PluginState { Ok = 0, Warning = 1, Critical = 2, Unknown = 3 };
 struct PluginVerdict {
     int result = 0;          // 1: an error string first, 2: an ok string,
                              // 3: a warning string, 0: none
-    std::string string;      // the deciding string
+    std::string string;      // the deciding string, or pattern:
+    bool pattern = false;    // it is a pattern
     long long lines = 0;     // the lines walked: the deciding line's number
     std::string line;        // the deciding line's text
     bool empty = false;      // the log has no bytes

@@ -27,8 +27,8 @@ TEST(PluginReport, TheWholeOutputStaysWithinEightKibibytes) {
     verdict.lines = 1;
     verdict.line = std::string(100000, '|');
     const std::vector<std::string> many(500, std::string(400, 'e'));
-    const std::string report = PluginReport({VerdictOutcome(verdict, std::string(5000, '\x01'), "")},
-                                            {many, many, many}, true);
+    const std::string report = PluginReport(
+        {VerdictOutcome(verdict, std::string(5000, '\x01'), "")}, {many, many, many}, true);
     EXPECT_LE(report.size(), 8192u);
     EXPECT_EQ(report.back(), '\n');
     const std::string data = " | lines=1;;;0 time=0.000000s;;;0\n";

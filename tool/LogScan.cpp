@@ -4,8 +4,8 @@
 #include <functional>
 #include <new>
 
-#include "tool/walk/LineMatch.h"
 #include "tool/read/LogFileWalk.h"
+#include "tool/walk/LineMatch.h"
 
 namespace {
 
@@ -27,20 +27,36 @@ class VerboseReport : public HistoryObserver {
 
 } // namespace
 
+LineDecider DeciderFor(const std::vector<std::string>& errorStrings,
+                       const std::vector<std::string>& okStrings, const PatternOptions& patterns) {
+    std::vector<SearchTerms> kinds;
+    kinds.emplace_back(errorStrings, patterns.errorPatterns, patterns.ignoreCase);
+    kinds.emplace_back(okStrings, patterns.okPatterns, patterns.ignoreCase);
+    return LineDecider(std::move(kinds));
+}
+
 HistoryVerdict ScanHistoryFromBottom(const HistoryRequest& request,
                                      const std::vector<std::string>& errorStrings,
-                                     const std::vector<std::string>& okStrings, bool verbose) {
+                                     const std::vector<std::string>& okStrings, bool verbose,
+                                     const PatternOptions& patterns) {
+    const LineDecider decide = DeciderFor(errorStrings, okStrings, patterns);
     LineSignal signal;
-    signal.connect(sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errorStrings),
-                              std::cref(okStrings), verbose));
-    const LineDecider decide(errorStrings, okStrings);
+    if (decide.Exact())
+        signal.connect(sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errorStrings),
+                                  std::cref(okStrings), verbose));
+    else
+        signal.connect([&decide, verbose](const std::string* line, long long number) {
+            return ReportLine(decide.Decide(*line), *line, number, verbose);
+        });
     VerboseReport report;
     HistoryObserver quiet;
     try {
-        // Lines that hold none of the strings are counted without going to the matcher.
-        const StringSieve sieve(errorStrings, okStrings);
-        return WalkHistoryFromBottom(request, sieve, decide, signal,
-                                     verbose ? report : quiet);
+        // Lines that hold none of the strings are counted without going to the matcher; the
+        // sieve knows no pattern and no case, so with those every line goes to it.
+        const std::vector<std::string> everyLine{""};
+        const StringSieve sieve(decide.Exact() ? errorStrings : everyLine,
+                                decide.Exact() ? okStrings : std::vector<std::string>{});
+        return WalkHistoryFromBottom(request, sieve, decide, signal, verbose ? report : quiet);
     } catch (const std::bad_alloc&) {
         ThrowOutOfMemory();
     }

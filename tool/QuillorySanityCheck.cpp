@@ -99,6 +99,22 @@ void ParseCommandLine(std::string& fileName, std::vector<std::string>& errorStri
         } else if (_stricmp(token, "-journaldir") == 0) {
             history.journalDir = OptionValue(i, "Missing folder after -journaldir");
             continue;
+        } else if (_stricmp(token, "-unit") == 0) {
+            history.journal = true;
+            history.unit = OptionValue(i, "Missing unit name after -unit");
+            continue;
+        } else if (_stricmp(token, "-re") == 0) {
+            history.patterns.errorPatterns.emplace_back(OptionValue(i, "Missing pattern after -re"));
+            continue;
+        } else if (_stricmp(token, "-okre") == 0) {
+            history.patterns.okPatterns.emplace_back(OptionValue(i, "Missing pattern after -okre"));
+            continue;
+        } else if (_stricmp(token, "-i") == 0) {
+            history.patterns.ignoreCase = true;
+            continue;
+        } else if (_stricmp(token, "-journaldir") == 0) {
+            history.journalDir = OptionValue(i, "Missing folder after -journaldir");
+            continue;
         } else {
             ASSERT_FAILED("Invalid/unrecognized command line!");
         }
@@ -110,7 +126,7 @@ void ParseCommandLine(std::string& fileName, std::vector<std::string>& errorStri
         ASSERT_FAILED("No file name!");
         throw Brix::Error("No file name given", false, 0, 0);
     }
-    if (errorStrings.empty()) {
+    if (errorStrings.empty() && history.patterns.errorPatterns.empty()) {
         ASSERT_FAILED("No error string!");
         throw Brix::Error("No error string provided", false, 0, 0);
     }
@@ -217,18 +233,26 @@ void PrintFailure(const Brix::Error& error, bool verbose) {
         std::printf("Done. Return value is -1.\n");
 }
 
+void EchoList(const char* what, const std::vector<std::string>& texts) {
+    std::printf("Searching for %d %s:\n", static_cast<int>(texts.size()), what);
+    for (const std::string& text : texts)
+        std::printf("\t[%s]\n", text.c_str());
+}
+
+// Patterns and -i are told only when given, so that a run without them reads as it always did.
 void EchoSearchStrings(const std::vector<std::string>& errorStrings,
-                       const std::vector<std::string>& okStrings) {
-    std::printf("Searching for %d error string(s):\n", static_cast<int>(errorStrings.size()));
-    for (const std::string& text : errorStrings)
-        std::printf("\t[%s]\n", text.c_str());
-    if (okStrings.empty()) {
+                       const std::vector<std::string>& okStrings, const PatternOptions& patterns) {
+    EchoList("error string(s)", errorStrings);
+    if (!patterns.errorPatterns.empty())
+        EchoList("error pattern(s)", patterns.errorPatterns);
+    if (okStrings.empty())
         std::printf("No OK strings.\n");
-        return;
-    }
-    std::printf("Searching for %d OK string(s):\n", static_cast<int>(okStrings.size()));
-    for (const std::string& text : okStrings)
-        std::printf("\t[%s]\n", text.c_str());
+    else
+        EchoList("OK string(s)", okStrings);
+    if (!patterns.okPatterns.empty())
+        EchoList("OK pattern(s)", patterns.okPatterns);
+    if (patterns.ignoreCase)
+        std::printf("Ignoring case.\n");
 }
 
 int RunJournalCheck(const HistoryOptions& history, const LineDecider& decide, bool verbose) {
@@ -265,9 +289,16 @@ int RunCheck() {
         return -1;
     }
     if (verbose)
-        EchoSearchStrings(errorStrings, okStrings);
-    if (history.journal)
-        return RunJournalCheck(history, LineDecider(errorStrings, okStrings), verbose);
+        EchoSearchStrings(errorStrings, okStrings, history.patterns);
+    if (history.journal) {
+        try {
+            return RunJournalCheck(history, DeciderFor(errorStrings, okStrings, history.patterns),
+                                   verbose);
+        } catch (const Brix::Error& error) {
+            PrintFailure(error, verbose);
+            return -1;
+        }
+    }
 
     HistoryRequest request;
     if (history.rotated > 0)
@@ -289,7 +320,7 @@ int RunCheck() {
         request.now = _time64(nullptr);
     HistoryVerdict verdict;
     try {
-        verdict = ScanHistoryFromBottom(request, errorStrings, okStrings, verbose);
+        verdict = ScanHistoryFromBottom(request, errorStrings, okStrings, verbose, history.patterns);
     } catch (const Brix::Error& error) {
         PrintFailure(error, verbose);
         return -1;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Crt.h"
+#include "tool/LogScan.h"
 
 // The whole run: returns 0, 1 or -1 and prints every message itself.
 int RunCheck();
@@ -17,6 +18,7 @@ struct HistoryOptions {
     bool journal = false;
     std::string unit;
     std::string journalDir; // -journaldir DIR: the journal files there, not the system's
+    PatternOptions patterns; // -re, -okre and -i
 };
 
 // Fills the four values, and the history options, from the process's argument vector;

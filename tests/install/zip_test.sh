@@ -34,6 +34,7 @@ $top/relink/libquillory_platform.a
 $top/relink/libquillory_plugin.a
 $top/relink/libquillory_support.a
 $top/relink/libquillory_tool.a
+$top/relink/libre2.a
 $top/third-party/gcc/copyright
 $top/third-party/libsigc++/copyright
 $top/third-party/libsigc++/source/COPYING
@@ -45,6 +46,7 @@ $top/third-party/licenses/GPL-3
 $top/third-party/licenses/LGPL-2.1
 $top/third-party/licenses/LGPL-3
 $top/third-party/mingw-w64/copyright
+$top/third-party/re2/copyright
 $top/third-party/zlib/copyright"
 [ "$files" = "$expected_files" ] || fail "the ZIP holds: $files"
 for header in sigc++config.h sigc++/sigc++.h sigc++/signal.h; do
@@ -55,7 +57,7 @@ unzip -q "$zip" -d "$work/unpacked"
 root=$work/unpacked/$top
 notes=$root/THIRD-PARTY.txt
 if grep -q '@' "$notes"; then fail "THIRD-PARTY.txt has an unfilled field: $(grep '@' "$notes")"; fi
-for library in libsigc++ zlib; do
+for library in libsigc++ zlib RE2; do
   grep -q "^$library [0-9]" "$notes" || fail "THIRD-PARTY.txt names no $library version"
 done
 grep -q "^License: Zlib" "$root/third-party/zlib/copyright" || fail "the ZIP lacks zlib's license text"

@@ -257,7 +257,9 @@ int WalkBlocksFromBottom(const BlockReader& read, std::uint64_t size, LineSignal
     const std::size_t headSize = size >= 2 ? 2 : 1;
     if (!ReadWhole(read, 0, head, headSize))
         return 0;
-    const LongLineRule longLines{decide, sieve};
+    // A pattern may span a line of any length, so only the whole line can be judged by it.
+    const bool bounded = decide != nullptr && decide->Longest() != SearchTerms::kUnbounded;
+    const LongLineRule longLines{bounded ? decide : nullptr, sieve};
     if (headSize < 2 || head[0] != '\xFF' || head[1] != '\xFE')
         return BottomUpWalk(read, 1, sieve, nullptr, signal, lineCounter, sizes, readAhead,
                             longLines)

@@ -33,20 +33,35 @@ LineVerdict DecideLine(const std::string& line, const std::vector<std::string>& 
     return {};
 }
 
+namespace {
+
+std::vector<SearchTerms> ExactKinds(const std::vector<std::string>& errorStrings,
+                                    const std::vector<std::string>& okStrings) {
+    std::vector<SearchTerms> kinds;
+    kinds.emplace_back(errorStrings);
+    kinds.emplace_back(okStrings);
+    return kinds;
+}
+
+} // namespace
+
 LineDecider::LineDecider(const std::vector<std::string>& errorStrings,
                          const std::vector<std::string>& okStrings)
-    : LineDecider(std::vector<const std::vector<std::string>*>{&errorStrings, &okStrings}) {}
+    : LineDecider(ExactKinds(errorStrings, okStrings)) {}
 
-LineDecider::LineDecider(std::vector<const std::vector<std::string>*> kinds)
-    : kinds(std::move(kinds)) {
-    for (const auto* strings : this->kinds)
-        for (const std::string& wanted : *strings)
-            longest = std::max(longest, std::string_view(wanted.c_str()).size());
+LineDecider::LineDecider(std::vector<SearchTerms> kinds) : kinds(std::move(kinds)) {
+    for (const SearchTerms& terms : this->kinds)
+        longest = std::max(longest, terms.LongestMatch());
+}
+
+bool LineDecider::Exact() const {
+    return std::all_of(kinds.begin(), kinds.end(),
+                       [](const SearchTerms& terms) { return terms.Exact(); });
 }
 
 LineVerdict LineDecider::Decide(const std::string& line) const {
     for (std::size_t kind = 0; kind < kinds.size(); ++kind)
-        if (const std::string* found = FirstFoundIn(line, *kinds[kind]))
+        if (const std::string* found = kinds[kind].FirstIn(line))
             return {static_cast<int>(kind) + 1, found};
     return {};
 }
@@ -56,7 +71,8 @@ void LineDecider::Join(LineVerdict& verdict, const LineVerdict& found) const {
         return;
     // Of two strings of one kind, the one first in its list decides.
     if (verdict.result == found.result) {
-        const std::string* const strings = kinds[static_cast<std::size_t>(found.result) - 1]->data();
+        const std::string* const strings =
+            kinds[static_cast<std::size_t>(found.result) - 1].Terms().data();
         if (found.string - strings > verdict.string - strings)
             return;
     }
@@ -64,17 +80,21 @@ void LineDecider::Join(LineVerdict& verdict, const LineVerdict& found) const {
 }
 
 bool LineDecider::Settled(const LineVerdict& verdict) const {
-    return verdict.result == 1 && verdict.string == kinds[0]->data();
+    return verdict.result == 1 && verdict.string == kinds[0].Terms().data();
 }
 
 int MatchLine(const std::string* line, long long lineNumber,
               const std::vector<std::string>& errorStrings,
               const std::vector<std::string>& okStrings, bool verbose) {
-    const LineVerdict verdict = DecideLine(*line, errorStrings, okStrings);
+    return ReportLine(DecideLine(*line, errorStrings, okStrings), *line, lineNumber, verbose);
+}
+
+int ReportLine(const LineVerdict& verdict, const std::string& line, long long lineNumber,
+               bool verbose) {
     if (verbose && verdict.result != 0) {
         std::printf("Matched an %s string %lld line(s) from the bottom of the file: [",
                     verdict.result == 1 ? "error" : "ok", lineNumber);
-        ShowLine(*line, [](const char* text, std::size_t size) {
+        ShowLine(line, [](const char* text, std::size_t size) {
             std::fwrite(text, 1, size, stdout);
             return true;
         });

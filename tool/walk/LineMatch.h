@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tool/walk/SearchTerms.h"
+
 // What one line decides, and by which string.
 struct LineVerdict {
-    int result = 0;                       // 1: an error string, 2: an ok string, 0: neither
-    const std::string* string = nullptr;  // the deciding string, one of those given
+    int result = 0;                      // 1: an error string, 2: an ok string, 0: neither
+    const std::string* string = nullptr; // the deciding string, one of those given
 };
 
 // The first error string that stands in the line, else the first ok string. A string
@@ -17,14 +19,14 @@ struct LineVerdict {
 LineVerdict DecideLine(const std::string& line, const std::vector<std::string>& errorStrings,
                        const std::vector<std::string>& okStrings);
 
-// DecideLine over the lists, for the walks that judge lines without reporting them, or judge
-// a line too long to hold by its parts; the lists must outlive it.
+// DecideLine over the lists, or over strings and patterns of several kinds, for the walks that
+// judge lines, and that judge a line too long to hold by its parts.
 class LineDecider {
   public:
     LineDecider(const std::vector<std::string>& errorStrings,
                 const std::vector<std::string>& okStrings);
-    // Over kinds of strings, strongest first: the result is the kind's place, from 1.
-    explicit LineDecider(std::vector<const std::vector<std::string>*> kinds);
+    // Over kinds of terms, strongest first: the result is the kind's place, from 1.
+    explicit LineDecider(std::vector<SearchTerms> kinds);
 
     LineVerdict Decide(const std::string& line) const;
     // The verdict of the parts' text when `found` is that of one more part; parts overlap by
@@ -32,17 +34,29 @@ class LineDecider {
     void Join(LineVerdict& verdict, const LineVerdict& found) const;
     // No further part can change the verdict.
     bool Settled(const LineVerdict& verdict) const;
-    // The size of the longest string, as it is searched for.
+    // The most bytes a match can span; SearchTerms::kUnbounded with a pattern.
     std::size_t Longest() const { return longest; }
+    // Only strings matched byte for byte, which the sieve can look for.
+    bool Exact() const;
+    // Whether the verdict's term is a pattern.
+    bool ByPattern(const LineVerdict& verdict) const {
+        return verdict.result != 0 &&
+               kinds[static_cast<std::size_t>(verdict.result) - 1].IsPattern(verdict.string);
+    }
 
   private:
-    std::vector<const std::vector<std::string>*> kinds;
+    std::vector<SearchTerms> kinds;
     std::size_t longest = 0;
 };
 
+// The verdict's result; verbose runs print the deciding line's text.
+int ReportLine(const LineVerdict& verdict, const std::string& line, long long lineNumber,
+               bool verbose);
+
 // 1 when the line holds an error string, else 2 when it holds an ok string, else 0.
 // Verbose runs print the deciding line's text.
-int MatchLine(const std::string* line, long long lineNumber, const std::vector<std::string>& errorStrings,
+int MatchLine(const std::string* line, long long lineNumber,
+              const std::vector<std::string>& errorStrings,
               const std::vector<std::string>& okStrings, bool verbose);
 
 // True when one of the strings, read up to its first zero byte, stands in the line; an

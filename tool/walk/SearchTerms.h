@@ -1,0 +1,48 @@
+#pragma once
+// The strings and patterns of one kind of line (error, warning or ok): a line holds the kind
+// when one of its strings stands in it or one of its patterns matches it.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace re2 {
+class RE2;
+}
+
+class SearchTerms {
+  public:
+    // Strings count up to their first zero byte. With `ignoreCase`, strings and patterns
+    // match whatever the case of their letters, by Unicode simple case folding. Patterns are
+    // RE2's syntax, each applied to one line without its line end. Throws Brix::Error with
+    // RE2's reason for a pattern that cannot be used.
+    SearchTerms(const std::vector<std::string>& strings, const std::vector<std::string>& patterns,
+                bool ignoreCase);
+    // Strings alone, matched byte for byte.
+    explicit SearchTerms(const std::vector<std::string>& strings);
+    SearchTerms(SearchTerms&&) noexcept;
+    ~SearchTerms();
+
+    // The first term, strings before patterns, each in its order, that the line holds: as it
+    // was given, or null.
+    const std::string* FirstIn(const std::string& line) const;
+    // The terms as given, strings first; FirstIn points into them.
+    const std::vector<std::string>& Terms() const { return terms; }
+    // Only strings matched byte for byte, which the sieve can look for.
+    bool Exact() const { return compiled.empty(); }
+    // Whether a term that FirstIn gave is a pattern.
+    bool IsPattern(const std::string* term) const {
+        return term >= terms.data() + stringCount && term < terms.data() + terms.size();
+    }
+    // The most bytes a match can span; kUnbounded when a pattern may span a line of any length.
+    static constexpr std::size_t kUnbounded = static_cast<std::size_t>(-1);
+    std::size_t LongestMatch() const { return longestMatch; }
+
+  private:
+    std::vector<std::string> terms;
+    std::size_t stringCount = 0;  // the first terms are strings,
+    std::size_t exactStrings = 0; // searched byte for byte unless they ignore case
+    std::vector<std::unique_ptr<re2::RE2>> compiled; // the others, in order
+    std::size_t longestMatch = 0;
+};
