@@ -23,6 +23,7 @@ expected_files="$top/LICENSE
 $top/README.md
 $top/THIRD-PARTY.txt
 $top/check_quillory.exe
+$top/docs/cost-by-distance.svg
 $top/docs/monitoring.md
 $top/docs/supervisors.md
 $top/docs/windows.md
@@ -56,6 +57,10 @@ done
 unzip -q "$zip" -d "$work/unpacked"
 root=$work/unpacked/$top
 notes=$root/THIRD-PARTY.txt
+# The README's links to files hold inside the ZIP.
+for target in $(grep -oE '\]\([^)#:]+[)#]' "$root/README.md" | sed -E 's/^\]\(//; s/[)#]$//' | sort -u); do
+  [ -e "$root/$target" ] || fail "README.md links to $target, which the ZIP lacks"
+done
 if grep -q '@' "$notes"; then fail "THIRD-PARTY.txt has an unfilled field: $(grep '@' "$notes")"; fi
 for library in libsigc++ zlib RE2; do
   grep -q "^$library [0-9]" "$notes" || fail "THIRD-PARTY.txt names no $library version"
