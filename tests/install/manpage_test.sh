@@ -16,7 +16,7 @@ lexgrog "$page" >/dev/null || fail "lexgrog cannot read the NAME section"
 lint=$(mandoc -T lint "$page" 2>&1) && [ -z "$lint" ] || fail "mandoc -T lint: $lint"
 
 text=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
-IFS=, read -ra headings <<<"${HEADINGS:-NAME,SYNOPSIS,DESCRIPTION,OPTIONS,DATE MACROS,EXIT STATUS,ENVIRONMENT,FILES,DIAGNOSTICS,CAVEATS,EXAMPLES,SEE ALSO}"
+IFS=, read -ra headings <<<"${HEADINGS:-NAME,SYNOPSIS,DESCRIPTION,OPTIONS,THE SYSTEMD JOURNAL,DATE MACROS,EXIT STATUS,ENVIRONMENT,FILES,DIAGNOSTICS,CAVEATS,EXAMPLES,SEE ALSO}"
 # Every section, each once and in this order, and no other.
 expected=$(printf '%s\n' "${headings[@]}")
 actual=$(grep -E '^[A-Z][A-Z ]*[A-Z]$' <<<"$text" || true)
