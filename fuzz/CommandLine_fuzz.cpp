@@ -24,7 +24,13 @@ struct Parsed {
         return fileName == other.fileName && errorStrings == other.errorStrings &&
                okStrings == other.okStrings && verbose == other.verbose &&
                history.rotated == other.history.rotated &&
-               history.maxAgeMinutes == other.history.maxAgeMinutes && failure == other.failure;
+               history.maxAgeMinutes == other.history.maxAgeMinutes &&
+               history.journal == other.history.journal && history.unit == other.history.unit &&
+               history.journalDir == other.history.journalDir &&
+               history.patterns.errorPatterns == other.history.patterns.errorPatterns &&
+               history.patterns.okPatterns == other.history.patterns.okPatterns &&
+               history.patterns.ignoreCase == other.history.patterns.ignoreCase &&
+               failure == other.failure;
     }
 };
 
@@ -52,6 +58,27 @@ Parsed Expect(const std::vector<std::string>& arguments) {
             (option == "-e" ? parsed.errorStrings : parsed.okStrings).push_back(arguments[++i]);
         } else if (option == "-v") {
             parsed.verbose = true;
+        } else if (option == "-i") {
+            parsed.history.patterns.ignoreCase = true;
+        } else if (option == "-re" || option == "-okre" || option == "-unit" ||
+                   option == "-journaldir") {
+            if (!hasValue) {
+                parsed.failure = option == "-unit"         ? "Missing unit name after -unit"
+                                 : option == "-journaldir" ? "Missing folder after -journaldir"
+                                                           : "Missing pattern after " + option;
+                return parsed;
+            }
+            const std::string& value = arguments[++i];
+            if (option == "-re")
+                parsed.history.patterns.errorPatterns.push_back(value);
+            else if (option == "-okre")
+                parsed.history.patterns.okPatterns.push_back(value);
+            else if (option == "-journaldir")
+                parsed.history.journalDir = value;
+            else {
+                parsed.history.journal = true;
+                parsed.history.unit = value;
+            }
         } else if (option == "-rotated" || option == "-maxage") {
             if (!hasValue) {
                 parsed.failure = "Missing number after " + option;
@@ -63,8 +90,9 @@ Parsed Expect(const std::vector<std::string>& arguments) {
             for (const char c : value)
                 number = number < 0 || c < '0' || c > '9' ? -1 : number * 10 + (c - '0');
             if (number < 1 || number > most) {
-                parsed.failure = "The number after " + option + " must be a whole number from 1 to " +
-                                 std::to_string(most) + ", not \"" + value + "\"";
+                parsed.failure = "The number after " + option +
+                                 " must be a whole number from 1 to " + std::to_string(most) +
+                                 ", not \"" + value + "\"";
                 return parsed;
             }
             (option == "-rotated" ? parsed.history.rotated : parsed.history.maxAgeMinutes) = number;
@@ -72,9 +100,18 @@ Parsed Expect(const std::vector<std::string>& arguments) {
             parsed.fileName = arguments[i];
         }
     }
-    if (parsed.fileName.empty())
+    const HistoryOptions& history = parsed.history;
+    if (history.journal && history.unit.empty())
+        parsed.failure = "The unit name after -unit is empty";
+    else if (history.journal && !parsed.fileName.empty())
+        parsed.failure = "A log file and -unit cannot both be given";
+    else if (!history.journal && !history.journalDir.empty())
+        parsed.failure = "-journaldir needs -unit";
+    else if (history.journal && (history.rotated > 0 || history.maxAgeMinutes > 0))
+        parsed.failure = "-rotated and -maxage are for log files, not for -unit";
+    else if (parsed.fileName.empty() && !history.journal)
         parsed.failure = "No file name given";
-    else if (parsed.errorStrings.empty())
+    else if (parsed.errorStrings.empty() && history.patterns.errorPatterns.empty())
         parsed.failure = "No error string provided";
     return parsed;
 }
@@ -119,7 +156,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     __argc = savedArgc;
     __argv = savedArgv;
 
-    if (actual.failure.empty() && (actual.fileName.empty() || actual.errorStrings.empty()))
+    if (actual.failure.empty() &&
+        ((actual.fileName.empty() && !actual.history.journal) ||
+         (actual.errorStrings.empty() && actual.history.patterns.errorPatterns.empty())))
         std::abort();
     // After a failure the lists are of no use, but the verbose flag still decides the last line.
     const Parsed expected = Expect(arguments);

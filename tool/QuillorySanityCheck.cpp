@@ -23,7 +23,8 @@ const char* OptionValue(int& i, const char* missing) {
 
 // A whole number from 1 to `most` after the option at i, which i moves to.
 long CountValue(int& i, const char* option, long most) {
-    const std::string value = OptionValue(i, (std::string("Missing number after ") + option).c_str());
+    const std::string value =
+        OptionValue(i, (std::string("Missing number after ") + option).c_str());
     long number = 0;
     bool valid = !value.empty() && value.size() <= 9;
     for (std::size_t i = 0; valid && i < value.size(); ++i) {
@@ -99,21 +100,15 @@ void ParseCommandLine(std::string& fileName, std::vector<std::string>& errorStri
         } else if (_stricmp(token, "-journaldir") == 0) {
             history.journalDir = OptionValue(i, "Missing folder after -journaldir");
             continue;
-        } else if (_stricmp(token, "-unit") == 0) {
-            history.journal = true;
-            history.unit = OptionValue(i, "Missing unit name after -unit");
-            continue;
         } else if (_stricmp(token, "-re") == 0) {
-            history.patterns.errorPatterns.emplace_back(OptionValue(i, "Missing pattern after -re"));
+            history.patterns.errorPatterns.emplace_back(
+                OptionValue(i, "Missing pattern after -re"));
             continue;
         } else if (_stricmp(token, "-okre") == 0) {
             history.patterns.okPatterns.emplace_back(OptionValue(i, "Missing pattern after -okre"));
             continue;
         } else if (_stricmp(token, "-i") == 0) {
             history.patterns.ignoreCase = true;
-            continue;
-        } else if (_stricmp(token, "-journaldir") == 0) {
-            history.journalDir = OptionValue(i, "Missing folder after -journaldir");
             continue;
         } else {
             ASSERT_FAILED("Invalid/unrecognized command line!");
@@ -177,8 +172,8 @@ std::vector<std::string> EarlierNames(const std::string& fileName, ClockReader r
         return names;
     // From today's noon a whole number of days back is noon of that day, whatever daylight
     // saving time did in between.
-    const __time64_t noon = now + (12 - localTime->tm_hour) * 3600LL - localTime->tm_min * 60LL -
-                            localTime->tm_sec;
+    const __time64_t noon =
+        now + (12 - localTime->tm_hour) * 3600LL - localTime->tm_min * 60LL - localTime->tm_sec;
     for (int day = 1; day <= days; ++day) {
         std::string name = fileName;
         try {
@@ -320,7 +315,8 @@ int RunCheck() {
         request.now = _time64(nullptr);
     HistoryVerdict verdict;
     try {
-        verdict = ScanHistoryFromBottom(request, errorStrings, okStrings, verbose, history.patterns);
+        verdict =
+            ScanHistoryFromBottom(request, errorStrings, okStrings, verbose, history.patterns);
     } catch (const Brix::Error& error) {
         PrintFailure(error, verbose);
         return -1;
