@@ -149,11 +149,10 @@ LogOutcome WalkLog(const PluginOptions& options, std::string& file, const std::s
     std::string errorFile;
     // Kinds in the order a line is judged: error, warning, ok; as the plugin counts them.
     const LineDecider decide = DeciderOf(options);
-    constexpr int kResultOf[] = {0, 1, 3, 2};
     LineSignal signal;
     signal.connect([&](const std::string* line, long long number) {
         const LineVerdict decided = decide.Decide(*line);
-        const int result = kResultOf[decided.result];
+        const int result = PluginResultOf(decided);
         if (result == 0)
             return 0;
         if (verdict.counting && result != 2) {

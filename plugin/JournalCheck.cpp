@@ -44,13 +44,12 @@ LogOutcome WalkJournal(const PluginOptions& options) {
     const bool counting = options.warningCount > 0 || options.criticalCount > 0;
     // Kinds in the order a line is judged: error, warning, ok; as the plugin counts them.
     const LineDecider decide = DeciderOf(options);
-    constexpr int kResultOf[] = {0, 1, 3, 2};
     JournalFound found;
     NewestErrorTime times;
     LineSignal signal;
     signal.connect([&](const std::string* line, long long entry) {
         const LineVerdict decided = decide.Decide(*line);
-        const int result = kResultOf[decided.result];
+        const int result = PluginResultOf(decided);
         if (result == 0)
             return 0;
         if (counting && result != 2) {

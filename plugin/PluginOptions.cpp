@@ -169,6 +169,11 @@ LineDecider DeciderOf(const PluginOptions& options) {
     return LineDecider(std::move(kinds));
 }
 
+int PluginResultOf(const LineVerdict& verdict) {
+    constexpr int kResultOf[] = {0, 1, 3, 2};
+    return kResultOf[verdict.result];
+}
+
 PluginOptions ParsePluginOptions(int argc, char** argv) {
     PluginOptions options;
     for (int i = 1; i < argc; ++i) {

@@ -36,6 +36,10 @@ struct PluginOptions {
 // throws Brix::Error with RE2's reason for a pattern that cannot be used.
 LineDecider DeciderOf(const PluginOptions& options);
 
+// The plugin's result for a verdict of that decider: 1 for an error, 3 for a warning, 2 for an
+// ok string or pattern, 0 for none.
+int PluginResultOf(const LineVerdict& verdict);
+
 // Reads short options (-f LOG, -fLOG) and long ones (--file LOG, --file=LOG) in any order.
 // Throws Brix::Error for a command line that cannot be used: an unknown option, a missing
 // value, a stray word, an empty search string, or, unless help or the version is asked for,

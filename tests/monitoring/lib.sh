@@ -27,16 +27,7 @@ daemon_user() {
   if [ "$(id -u)" = 0 ]; then echo "$1"; else id -un; fi
 }
 
-# Polls COMMAND until it succeeds or SECONDS pass.
-wait_for() {
-  local seconds=$1
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wait_for.sh"
 
 # A TCP port on the loopback that nothing listens on now.
 free_port() {

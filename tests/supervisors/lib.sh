@@ -74,16 +74,7 @@ service_pid() {
   cat "$service_pidfile" 2>/dev/null || true
 }
 
-# Polls COMMAND until it succeeds or SECONDS pass.
-wait_for() {
-  local seconds=$1
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wait_for.sh"
 
 run_count() {
   [ -f "$runs" ] && wc -l <"$runs" || echo 0
