@@ -28,46 +28,103 @@ bool ToUtf16Le(const std::string& text, std::string& bytes) {
     return true;
 }
 
+std::vector<std::string> Joined(const std::vector<std::string>& a,
+                                const std::vector<std::string>& b) {
+    std::vector<std::string> both = a;
+    both.insert(both.end(), b.begin(), b.end());
+    return both;
+}
+
+bool IsAsciiLetter(unsigned unit) {
+    return (unit | 0x20) >= 'a' && (unit | 0x20) <= 'z';
+}
+
+std::string LowerCase(std::string text) {
+    for (char& c : text)
+        if (IsAsciiLetter(static_cast<unsigned char>(c)))
+            c = static_cast<char>(c | 0x20);
+    return text;
+}
+
+// The fold bytes of a text in lower case, of 1- or 2-byte little-endian units: 0x20 in the low
+// byte of each ASCII letter; empty when it has none.
+std::string FoldBytes(const std::string& text, std::size_t unit) {
+    std::string fold(text.size(), '\0');
+    bool any = false;
+    for (std::size_t at = 0; at + unit <= text.size(); at += unit) {
+        unsigned value = static_cast<unsigned char>(text[at]);
+        if (unit == 2)
+            value |= static_cast<unsigned>(static_cast<unsigned char>(text[at + 1])) << 8;
+        if (IsAsciiLetter(value)) {
+            fold[at] = 0x20;
+            any = true;
+        }
+    }
+    return any ? fold : std::string();
+}
+
 } // namespace
 
 StringSieve::StringSieve(const std::vector<std::string>& errorStrings,
                          const std::vector<std::string>& okStrings, Vectors vectors)
+    : StringSieve(SieveStrings{Joined(errorStrings, okStrings), {}}, vectors) {}
+
+StringSieve::StringSieve(const SieveStrings& wanted, Vectors vectors)
     : vectors(vectors), scans(&ScansFor(vectors, 1)) {
-    std::vector<std::string> wanted;
-    for (const auto* list : {&errorStrings, &okStrings})
-        for (const std::string& string : *list) {
+    struct Wanted {
+        std::string text;
+        bool anyCase;
+    };
+    std::vector<Wanted> all;
+    for (const bool anyCase : {false, true})
+        for (const std::string& string : anyCase ? wanted.anyCase : wanted.exact) {
             const std::string text = string.c_str();
             if (text.empty())
                 matchesEveryLine = true;
             else if (text.find('\n') == std::string::npos)
-                wanted.push_back(text);
+                all.push_back({anyCase ? LowerCase(text) : text, anyCase});
         }
-    // A line that holds a string also holds every string that string holds.
-    std::sort(wanted.begin(), wanted.end(),
-              [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
-    std::vector<std::string> kept;
-    for (const std::string& text : wanted)
-        if (std::none_of(kept.begin(), kept.end(), [&text](const std::string& shorter) {
-                return text.find(shorter) != std::string::npos;
-            }))
-            kept.push_back(text);
-    Keep(std::move(kept));
+    // A line that holds a string also holds every string that string holds, and in any case
+    // every string in any case that its lower case holds.
+    std::stable_sort(all.begin(), all.end(), [](const Wanted& a, const Wanted& b) {
+        return a.text.size() < b.text.size();
+    });
+    const auto holds = [](const Wanted& longer, const Wanted& shorter) {
+        if (shorter.anyCase)
+            return LowerCase(longer.text).find(shorter.text) != std::string::npos;
+        return !longer.anyCase && longer.text.find(shorter.text) != std::string::npos;
+    };
+    std::vector<Wanted> kept;
+    for (const Wanted& string : all)
+        if (std::none_of(kept.begin(), kept.end(),
+                         [&](const Wanted& shorter) { return holds(string, shorter); }))
+            kept.push_back(string);
+    std::vector<std::string> texts, folds;
+    for (const Wanted& string : kept) {
+        texts.push_back(string.text);
+        folds.push_back(string.anyCase ? FoldBytes(string.text, 1) : std::string());
+    }
+    Keep(std::move(texts), std::move(folds));
 }
 
-StringSieve::StringSieve(std::vector<std::string> texts, std::size_t unit, bool matchesEveryLine,
-                         Vectors vectors)
+StringSieve::StringSieve(std::vector<std::string> texts, std::vector<std::string> folds,
+                         std::size_t unit, bool matchesEveryLine, Vectors vectors)
     : vectors(vectors), unit(unit), matchesEveryLine(matchesEveryLine),
       scans(&ScansFor(vectors, unit)) {
-    Keep(std::move(texts));
+    Keep(std::move(texts), std::move(folds));
 }
 
-void StringSieve::Keep(std::vector<std::string> kept) {
-    texts = std::move(kept);
+void StringSieve::Keep(std::vector<std::string> keptTexts, std::vector<std::string> keptFolds) {
+    texts = std::move(keptTexts);
+    folds = std::move(keptFolds);
     std::vector<SieveString> fingerprinted;
-    for (const std::string& text : texts) {
-        strings.push_back(SieveString{text.data(), text.size()});
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string& text = texts[i];
+        strings.push_back(
+            SieveString{text.data(), text.size(), folds[i].empty() ? nullptr : folds[i].data()});
         longest = std::max(longest, text.size());
-        (text.size() >= 4 ? fingerprinted : scanned).push_back(strings.back());
+        // Fingerprints hash the bytes as they stand.
+        (text.size() >= 4 && folds[i].empty() ? fingerprinted : scanned).push_back(strings.back());
     }
     // From about five scans on, one pass of fingerprints costs less (measured: 40 strings).
     constexpr std::size_t kFingerprintsFrom = 5 * kSieveStringsPerScan;
@@ -79,12 +136,15 @@ void StringSieve::Keep(std::vector<std::string> kept) {
 
 std::unique_ptr<StringSieve> StringSieve::ForUtf16Le() const {
     // Characters are whole in both forms, so a string that held a shorter one still does.
-    std::vector<std::string> forms(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i)
+    std::vector<std::string> forms(texts.size()), formFolds(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
         if (!ToUtf16Le(texts[i], forms[i]))
             return nullptr;
+        if (!folds[i].empty())
+            formFolds[i] = FoldBytes(forms[i], 2);
+    }
     return std::unique_ptr<StringSieve>(
-        new StringSieve(std::move(forms), 2, matchesEveryLine, vectors));
+        new StringSieve(std::move(forms), std::move(formFolds), 2, matchesEveryLine, vectors));
 }
 
 const char* StringSieve::FindLast(const char* text, std::size_t size, std::size_t* lineEnds) const {

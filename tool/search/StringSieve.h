@@ -11,6 +11,13 @@
 #include "tool/search/Fingerprints.h"
 #include "tool/search/generic/SieveScans.h"
 
+// What a sieve looks for: strings that stand byte for byte, and strings whose ASCII letters
+// stand in either case (other bytes byte for byte).
+struct SieveStrings {
+    std::vector<std::string> exact;
+    std::vector<std::string> anyCase;
+};
+
 class StringSieve {
   public:
     using Vectors = VectorWidth;
@@ -19,6 +26,7 @@ class StringSieve {
     // line end can stand in no line and is left out, and so is one that holds another.
     StringSieve(const std::vector<std::string>& errorStrings,
                 const std::vector<std::string>& okStrings, Vectors vectors = Vectors::Best);
+    explicit StringSieve(const SieveStrings& wanted, Vectors vectors = Vectors::Best);
     StringSieve(const StringSieve&) = delete;
     StringSieve& operator=(const StringSieve&) = delete;
 
@@ -43,15 +51,16 @@ class StringSieve {
     const char* FindLast(const char* text, std::size_t size, std::size_t* lineEnds = nullptr) const;
 
   private:
-    StringSieve(std::vector<std::string> texts, std::size_t unit, bool matchesEveryLine,
-                Vectors vectors);
-    void Keep(std::vector<std::string> texts);
+    StringSieve(std::vector<std::string> texts, std::vector<std::string> folds, std::size_t unit,
+                bool matchesEveryLine, Vectors vectors);
+    void Keep(std::vector<std::string> texts, std::vector<std::string> folds);
     const char* FindLastOfMany(const char* text, std::size_t size) const;
 
     const Vectors vectors;
     const std::size_t unit = 1;
     std::vector<std::string> texts;
-    std::vector<SieveString> strings; // pointing into texts
+    std::vector<std::string> folds;   // for each text, its fold bytes, or empty: byte for byte
+    std::vector<SieveString> strings; // pointing into texts and folds
     // With many strings, those of four bytes or more are found by their fingerprints and
     // the others in scans of a few at a time.
     std::unique_ptr<Fingerprints> fingerprints;

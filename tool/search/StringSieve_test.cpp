@@ -1,5 +1,6 @@
 #include "tool/search/StringSieve.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -15,17 +16,29 @@ namespace {
 using Vectors = StringSieve::Vectors;
 const Vectors kAllVectors[] = {Vectors::None, Vectors::Sse2, Vectors::Avx2, Vectors::Best};
 
-// The last start of a string, read up to its first zero byte, that lies wholly in the text.
-const char* LastOccurrence(const std::string& text, const std::vector<std::string>& strings) {
+std::string AsciiLowerCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The last start of a string, read up to its first zero byte, that lies wholly in the text;
+// ASCII letters of the strings in any case stand in either case.
+const char* LastOccurrence(const std::string& text, const std::vector<std::string>& strings,
+                           const std::vector<std::string>& anyCase = {}) {
     const char* last = nullptr;
-    for (const std::string& string : strings) {
-        const std::string wanted = string.c_str();
-        if (wanted.empty() || wanted.find('\n') != std::string::npos)
-            continue;
-        const std::size_t at = text.rfind(wanted);
-        if (at != std::string::npos && (last == nullptr || text.data() + at > last))
-            last = text.data() + at;
-    }
+    const std::string lowerText = AsciiLowerCase(text);
+    for (const auto* list : {&strings, &anyCase})
+        for (const std::string& string : *list) {
+            const std::string wanted = string.c_str();
+            if (wanted.empty() || wanted.find('\n') != std::string::npos)
+                continue;
+            const std::size_t at = list == &strings ? text.rfind(wanted)
+                                                    : lowerText.rfind(AsciiLowerCase(wanted));
+            if (at != std::string::npos && (last == nullptr || text.data() + at > last))
+                last = text.data() + at;
+        }
     return last;
 }
 
@@ -37,20 +50,21 @@ std::unique_ptr<char[]> ExactCopy(const std::string& text) {
 }
 
 std::string RandomText(std::mt19937& random, std::size_t maxLength) {
-    static const std::vector<std::string> bytes = {"a",  "b",  "c",    std::string(1, '\0'),
-                                                   "\n", "\r", "\xFF", "A"};
+    static const std::vector<std::string> bytes = {"a",  "b",  "c",    std::string(1, '\0'), "\n",
+                                                   "\r", "\xFF", "A", "B",  "@"};
     return RandomPieces(random, maxLength, bytes);
 }
 
 } // namespace
 
 // Strings of one to forty bytes, pieces of the text and near misses, in texts that
-// reach across several windows, and more strings than one scan takes.
+// reach across several windows, and more strings than one scan takes; in every third round
+// some stand in any case, where '@' and '`' differ as 'A' and 'a' do not.
 TEST(StringSieve, FindsTheLastOccurrenceAsASearchForEachStringDoes) {
     std::mt19937 random(15);
     for (int round = 0; round < 6000; ++round) {
         const std::string text = RandomText(random, round % 5 == 0 ? 400 : 90);
-        std::vector<std::string> strings;
+        std::vector<std::string> strings, anyCase;
         for (int n = 1 + static_cast<int>(random() % (round % 7 == 0 ? 20 : 5)); n > 0; --n) {
             std::string string;
             if (random() % 2 == 0 && !text.empty()) {
@@ -61,21 +75,21 @@ TEST(StringSieve, FindsTheLastOccurrenceAsASearchForEachStringDoes) {
             } else {
                 string = RandomText(random, 4);
             }
-            strings.push_back(string);
+            (round % 3 == 0 && random() % 2 == 0 ? anyCase : strings).push_back(string);
         }
         const auto copy = ExactCopy(text);
-        const char* expected = LastOccurrence(text, strings);
+        const char* expected = LastOccurrence(text, strings, anyCase);
         const auto lineEndsFromThere = static_cast<std::size_t>(std::count(
             expected != nullptr ? expected : text.data(), text.data() + text.size(), '\n'));
         for (const Vectors vectors : kAllVectors) {
-            const StringSieve sieve(strings, {}, vectors);
+            const StringSieve sieve(SieveStrings{strings, anyCase}, vectors);
             if (sieve.MatchesEveryLine())
                 continue;
             std::size_t lineEnds = 0;
             ASSERT_EQ(sieve.FindLast(copy.get(), text.size(), &lineEnds),
                       expected == nullptr ? nullptr : copy.get() + (expected - text.data()))
                 << testing::PrintToString(text) << " " << testing::PrintToString(strings) << " "
-                << static_cast<int>(vectors);
+                << testing::PrintToString(anyCase) << " " << static_cast<int>(vectors);
             ASSERT_EQ(lineEnds, lineEndsFromThere)
                 << testing::PrintToString(text) << " " << testing::PrintToString(strings) << " "
                 << static_cast<int>(vectors);
@@ -245,27 +259,39 @@ TEST(StringSieve, ManyStringsAreFoundAsASearchForEachStringDoes) {
     };
     for (const std::size_t count : {8, 9, 16, 41, 64, 300}) {
         for (int round = 0; round < 60; ++round) {
-            std::vector<std::string> strings;
+            // In every third round some strings stand in any case, and pieces of the text
+            // are in upper case.
+            std::vector<std::string> strings, anyCase;
             for (std::size_t i = 0; i < count; ++i) {
                 const std::size_t kind = random() % 4;
-                strings.push_back(kind == 0   ? word(1 + random() % 3, 'Q')       // no fingerprint
-                                  : kind == 1 ? "abca" + word(1 + random() % 5) // a shared one
-                                              : word(4 + random() % 12));
+                (round % 3 == 0 && random() % 4 == 0 ? anyCase : strings)
+                    .push_back(kind == 0   ? word(1 + random() % 3, 'Q')     // no fingerprint
+                               : kind == 1 ? "abca" + word(1 + random() % 5) // a shared one
+                                           : word(4 + random() % 12));
             }
+            const auto piece = [&] {
+                const std::size_t i = random() % count;
+                std::string text = i < strings.size() ? strings[i] : anyCase[i - strings.size()];
+                if (round % 3 == 0 && random() % 2 == 0)
+                    for (char& c : text)
+                        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                return text;
+            };
             std::string text;
-            for (int piece = static_cast<int>(random() % 40); piece > 0; --piece)
-                text += random() % 5 == 0 ? "\n" : random() % 3 == 0 ? strings[random() % count]
-                                                                     : "xy" + word(random() % 6);
+            for (int pieces = static_cast<int>(random() % 40); pieces > 0; --pieces)
+                text += random() % 5 == 0   ? "\n"
+                        : random() % 3 == 0 ? piece()
+                                            : "xy" + word(random() % 6);
             std::string utf16;
             for (const char c : text)
                 utf16 += {c, '\0'};
-            const char* expected = LastOccurrence(text, strings);
+            const char* expected = LastOccurrence(text, strings, anyCase);
             const auto lineEndsFromThere = static_cast<std::size_t>(std::count(
                 expected != nullptr ? expected : text.c_str(), text.c_str() + text.size(), '\n'));
             const auto copy = ExactCopy(text);
             const auto copy16 = ExactCopy(utf16);
             for (const Vectors vectors : kAllVectors) {
-                const StringSieve sieve(strings, {}, vectors);
+                const StringSieve sieve(SieveStrings{strings, anyCase}, vectors);
                 std::size_t lineEnds = 0;
                 ASSERT_EQ(sieve.FindLast(copy.get(), text.size(), &lineEnds),
                           expected == nullptr ? nullptr : copy.get() + (expected - text.data()))

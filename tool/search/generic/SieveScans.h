@@ -6,10 +6,13 @@
 // Vector widths the scans may use; Best is the widest this processor has.
 enum class VectorWidth { None, Sse2, Avx2, Best };
 
-// A search string as the sieve keeps it: its bytes, at least one.
+// A search string as the sieve keeps it: its bytes, at least one. A string that stands in any
+// case has its ASCII letters in lower case and, in `fold`, 0x20 for each of them: a byte of the
+// text with its fold byte ORed in equals the string's byte.
 struct SieveString {
     const char* text;
     std::size_t size;
+    const char* fold = nullptr; // null: byte for byte
 };
 
 // The most strings that one scan looks for at once.

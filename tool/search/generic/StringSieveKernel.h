@@ -36,6 +36,7 @@ struct Utf16Units {
 };
 
 constexpr char kLineEnd[2] = {'\n', '\0'};
+constexpr char kNoFold[2] = {'\0', '\0'};
 
 // The number of the highest set bit of a mask that is not 0. The builtin, inside this file's
 // unnamed namespace rather than a shared inline function: each including file compiles it with
@@ -45,13 +46,23 @@ inline unsigned HighestBit(unsigned mask) {
     return 31U - static_cast<unsigned>(__builtin_clz(mask));
 }
 
+bool StandsInAnyCase(const char* at, const SieveString& s) {
+    for (std::size_t i = 0; i < s.size; ++i)
+        if ((at[i] | s.fold[i]) != s.text[i])
+            return false;
+    return true;
+}
+
 // Whether one of the strings stands wholly in text[at, limit).
 bool StandsAt(const char* text, std::size_t at, std::size_t limit, const SieveString* strings,
               std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const SieveString& s = strings[i];
-        if (s.size <= limit - at && text[at] == s.text[0] &&
-            std::memcmp(text + at + 1, s.text + 1, s.size - 1) == 0)
+        if (s.size > limit - at)
+            continue;
+        if (s.fold != nullptr ? StandsInAnyCase(text + at, s)
+                              : text[at] == s.text[0] &&
+                                    std::memcmp(text + at + 1, s.text + 1, s.size - 1) == 0)
             return true;
     }
     return false;
@@ -82,8 +93,9 @@ const char* AddFindLastOneByOne(const char* text, std::size_t from, std::size_t 
 // A window of V::Width bytes is a candidate where the first and the last unit of some
 // string both stand in their places; only candidates are compared in full, the highest
 // first. The line ends are counted in the same pass. The number of strings is a template
-// argument, so that the loop over them is unrolled.
-template <typename V, typename U, std::size_t Count>
+// argument, so that the loop over them is unrolled; so is whether one stands in any case, so
+// that strings matched byte for byte pay nothing for the folding.
+template <typename V, typename U, std::size_t Count, bool Folded>
 const char* FindLastInWindows(const char* text, std::size_t from, std::size_t to, std::size_t limit,
                               const SieveString* strings, std::size_t& lineEnds) {
     std::size_t reach = 0; // the furthest a string reaches past its start
@@ -100,12 +112,17 @@ const char* FindLastInWindows(const char* text, std::size_t from, std::size_t to
     if (top - from < V::Width)
         return AddFindLastOneByOne<U>(text, from, top, limit, strings, Count, lineEnds);
 
-    typename V::Bytes firsts[Count], lasts[Count];
+    typename V::Bytes firsts[Count], lasts[Count], firstFolds[Count], lastFolds[Count];
     std::size_t lastAt[Count];
     for (std::size_t i = 0; i < Count; ++i) {
         lastAt[i] = strings[i].size - U::Size;
         firsts[i] = U::template Splat<V>(strings[i].text);
         lasts[i] = U::template Splat<V>(strings[i].text + lastAt[i]);
+        if constexpr (Folded) {
+            const char* fold = strings[i].fold;
+            firstFolds[i] = U::template Splat<V>(fold != nullptr ? fold : kNoFold);
+            lastFolds[i] = U::template Splat<V>(fold != nullptr ? fold + lastAt[i] : kNoFold);
+        }
     }
     const auto lineEnd = U::template Splat<V>(kLineEnd);
     // The window at `low`, its starts in [low, high): the highest that a string stands at,
@@ -115,10 +132,16 @@ const char* FindLastInWindows(const char* text, std::size_t from, std::size_t to
         const char* window = text + low;
         const auto here = V::Load(window);
         auto candidates = V::Zero();
-        for (std::size_t i = 0; i < Count; ++i)
-            candidates = V::Or(candidates,
-                               V::And(U::template Equal<V>(here, firsts[i]),
-                                      U::template Equal<V>(V::Load(window + lastAt[i]), lasts[i])));
+        for (std::size_t i = 0; i < Count; ++i) {
+            auto first = here;
+            auto last = V::Load(window + lastAt[i]);
+            if constexpr (Folded) {
+                first = V::Or(first, firstFolds[i]);
+                last = V::Or(last, lastFolds[i]);
+            }
+            candidates = V::Or(candidates, V::And(U::template Equal<V>(first, firsts[i]),
+                                                  U::template Equal<V>(last, lasts[i])));
+        }
         for (unsigned mask = V::Mask(candidates) & valid & U::Starts; mask != 0;) {
             const unsigned bit = HighestBit(mask);
             if (StandsAt(text, low + bit, limit, strings, Count)) {
@@ -161,11 +184,19 @@ const char* FindLastOf(const char* text, std::size_t from, std::size_t to, std::
                        const SieveString* strings, std::size_t count, std::size_t& lineEnds) {
     using Find = const char* (*)(const char*, std::size_t, std::size_t, std::size_t,
                                  const SieveString*, std::size_t&);
-    static constexpr Find kFinds[kSieveStringsPerScan] = {
-        FindLastInWindows<V, U, 1>, FindLastInWindows<V, U, 2>, FindLastInWindows<V, U, 3>,
-        FindLastInWindows<V, U, 4>, FindLastInWindows<V, U, 5>, FindLastInWindows<V, U, 6>,
-        FindLastInWindows<V, U, 7>, FindLastInWindows<V, U, 8>};
-    return kFinds[count - 1](text, from, to, limit, strings, lineEnds);
+    static constexpr Find kFinds[2][kSieveStringsPerScan] = {
+        {FindLastInWindows<V, U, 1, false>, FindLastInWindows<V, U, 2, false>,
+         FindLastInWindows<V, U, 3, false>, FindLastInWindows<V, U, 4, false>,
+         FindLastInWindows<V, U, 5, false>, FindLastInWindows<V, U, 6, false>,
+         FindLastInWindows<V, U, 7, false>, FindLastInWindows<V, U, 8, false>},
+        {FindLastInWindows<V, U, 1, true>, FindLastInWindows<V, U, 2, true>,
+         FindLastInWindows<V, U, 3, true>, FindLastInWindows<V, U, 4, true>,
+         FindLastInWindows<V, U, 5, true>, FindLastInWindows<V, U, 6, true>,
+         FindLastInWindows<V, U, 7, true>, FindLastInWindows<V, U, 8, true>}};
+    bool folded = false;
+    for (std::size_t i = 0; i < count; ++i)
+        folded = folded || strings[i].fold != nullptr;
+    return kFinds[folded][count - 1](text, from, to, limit, strings, lineEnds);
 }
 
 template <typename V, typename U> std::size_t CountLineEndsIn(const char* begin, const char* end) {
