@@ -174,14 +174,7 @@ LogOutcome WalkLog(const PluginOptions& options, std::string& file, const std::s
         }
         return result;
     });
-    // The sieve knows no pattern and no case: with those, every line goes to the decider.
-    std::vector<std::string> searched{""};
-    if (decide.Exact()) {
-        searched = options.errorStrings;
-        searched.insert(searched.end(), options.warnStrings.begin(), options.warnStrings.end());
-    }
-    const StringSieve sieve(searched,
-                            decide.Exact() ? options.okStrings : std::vector<std::string>{});
+    const StringSieve sieve(decide.Sieved());
     const auto start = std::chrono::steady_clock::now();
     const HistoryVerdict history = WalkHistoryFromBottom(request, sieve, decide, signal, tracker);
     verdict.seconds =

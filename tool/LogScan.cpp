@@ -51,11 +51,8 @@ HistoryVerdict ScanHistoryFromBottom(const HistoryRequest& request,
     VerboseReport report;
     HistoryObserver quiet;
     try {
-        // Lines that hold none of the strings are counted without going to the matcher; the
-        // sieve knows no pattern and no case, so with those every line goes to it.
-        const std::vector<std::string> everyLine{""};
-        const StringSieve sieve(decide.Exact() ? errorStrings : everyLine,
-                                decide.Exact() ? okStrings : std::vector<std::string>{});
+        // Lines that hold none of the strings are counted without going to the matcher.
+        const StringSieve sieve(decide.Sieved());
         return WalkHistoryFromBottom(request, sieve, decide, signal, verbose ? report : quiet);
     } catch (const std::bad_alloc&) {
         ThrowOutOfMemory();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <regex>
+#include <utility>
 
 #include "tests/support/LineRules.h"
 #include "tests/support/TempDir.h"
@@ -11,11 +12,14 @@
 
 namespace {
 
-// The model's case folding: ASCII letters and the É/é pair, which is all the test's text holds.
+// The model's case folding: ASCII letters, the É/é pair, and the long s and the Kelvin sign,
+// which fold to ASCII letters; that is all the test's text holds.
 std::string Folded(std::string text) {
-    for (std::size_t at = text.find("\xC3\x89"); at != std::string::npos;
-         at = text.find("\xC3\x89"))
-        text.replace(at, 2, "\xC3\xA9");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\xC3\x89", "\xC3\xA9"},
+                                   {"\xC5\xBF", "s"},
+                                   {"\xE2\x84\xAA", "k"}})
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from))
+            text.replace(at, from.size(), to);
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -34,7 +38,7 @@ bool Holds(const std::string& line, const Terms& terms, bool ignoreCase) {
     for (const std::string& pattern : terms.patterns) {
         const auto flags =
             ignoreCase ? std::regex::ECMAScript | std::regex::icase : std::regex::ECMAScript;
-        if (std::regex_search(line, std::regex(pattern, flags)))
+        if (std::regex_search(ignoreCase ? Folded(line) : line, std::regex(pattern, flags)))
             return true;
     }
     return false;
@@ -57,6 +61,7 @@ const char* const kWords[] = {"FATAL",
                               "code=503",
                               "code=404",
                               "disk",
+                              "di\xC5\xBF\xE2\x84\xAA", // long s, Kelvin sign
                               "full",
                               "memory",
                               "exhausted",

@@ -59,6 +59,13 @@ bool LineDecider::Exact() const {
                        [](const SearchTerms& terms) { return terms.Exact(); });
 }
 
+SieveStrings LineDecider::Sieved() const {
+    SieveStrings sieved;
+    for (const SearchTerms& terms : kinds)
+        terms.AddSieved(sieved);
+    return sieved;
+}
+
 LineVerdict LineDecider::Decide(const std::string& line) const {
     for (std::size_t kind = 0; kind < kinds.size(); ++kind)
         if (const std::string* found = kinds[kind].FirstIn(line))

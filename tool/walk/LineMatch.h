@@ -38,6 +38,8 @@ class LineDecider {
     std::size_t Longest() const { return longest; }
     // Only strings matched byte for byte, which the sieve can look for.
     bool Exact() const;
+    // What the sieve must look for so that it passes over no line that the decider would judge.
+    SieveStrings Sieved() const;
     // Whether the verdict's term is a pattern.
     bool ByPattern(const LineVerdict& verdict) const {
         return verdict.result != 0 &&

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/Error.h"
+#include "tool/walk/PatternAtoms.h"
 
 namespace {
 
@@ -78,4 +79,11 @@ const std::string* SearchTerms::FirstIn(const std::string& line) const {
         if (re2::RE2::PartialMatch(bytes, *compiled[i]))
             return &terms[exactStrings + i];
     return nullptr;
+}
+
+void SearchTerms::AddSieved(SieveStrings& sieved) const {
+    sieved.exact.insert(sieved.exact.end(), terms.begin(), terms.begin() + exactStrings);
+    for (const auto& pattern : compiled)
+        if (!AddStringsEveryMatchHolds(*pattern, sieved.anyCase))
+            sieved.exact.emplace_back();
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tool/search/StringSieve.h"
+
 namespace re2 {
 class RE2;
 }
@@ -31,6 +33,10 @@ class SearchTerms {
     const std::vector<std::string>& Terms() const { return terms; }
     // Only strings matched byte for byte, which the sieve can look for.
     bool Exact() const { return compiled.empty(); }
+    // Adds what the sieve must look for so that it passes over no line these terms match:
+    // the strings, and for the others the strings that every match holds in some case, or an
+    // empty string when a term can match without one.
+    void AddSieved(SieveStrings& sieved) const;
     // Whether a term that FirstIn gave is a pattern.
     bool IsPattern(const std::string* term) const {
         return term >= terms.data() + stringCount && term < terms.data() + terms.size();

@@ -1,0 +1,117 @@
+#include "tool/walk/PatternAtoms.h"
+
+#include <algorithm>
+#include <numeric>
+#include <re2/filtered_re2.h>
+#include <re2/re2.h>
+
+namespace {
+
+// The Kelvin sign and the long s fold to 'k' and 's', the only ASCII letters that a character
+// beyond ASCII folds to; a string in any case must also stand with them in those places.
+const char* FormBeyondAscii(char c) {
+    return c == 'k' ? "\xE2\x84\xAA" : c == 's' ? "\xC5\xBF" : nullptr;
+}
+
+// The longest stretch of the atom of ASCII bytes but the line end, with at most `folding` of the
+// letters that have a form beyond ASCII. Other bytes beyond ASCII are left out: their other
+// cases differ in more than one bit.
+std::string LongestStretch(const std::string& atom, std::size_t folding) {
+    std::size_t best = 0, bestFrom = 0, from = 0, count = 0;
+    for (std::size_t to = 0; to < atom.size(); ++to) {
+        const char c = atom[to];
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\n') {
+            from = to + 1;
+            count = 0;
+            continue;
+        }
+        if (FormBeyondAscii(c) != nullptr)
+            ++count;
+        for (; count > folding; ++from)
+            count -= FormBeyondAscii(atom[from]) != nullptr ? 1 : 0;
+        if (to + 1 - from > best) {
+            best = to + 1 - from;
+            bestFrom = from;
+        }
+    }
+    return atom.substr(bestFrom, best);
+}
+
+// What the sieve looks for in place of the atom: a stretch long enough to be rare, with as few
+// forms as will do.
+std::string StretchOf(const std::string& atom) {
+    const std::string plain = LongestStretch(atom, 0);
+    const std::string folding = LongestStretch(atom, 2);
+    return plain.size() >= 4 || plain.size() == folding.size() ? plain : folding;
+}
+
+void AddForms(const std::string& stretch, std::size_t at, std::string& form,
+              std::vector<std::string>& forms) {
+    if (at == stretch.size()) {
+        forms.push_back(form);
+        return;
+    }
+    const std::size_t size = form.size();
+    form += stretch[at];
+    AddForms(stretch, at + 1, form, forms);
+    form.resize(size);
+    if (const char* beyond = FormBeyondAscii(stretch[at])) {
+        form += beyond;
+        AddForms(stretch, at + 1, form, forms);
+        form.resize(size);
+    }
+}
+
+} // namespace
+
+bool AddStringsEveryMatchHolds(const re2::RE2& pattern, std::vector<std::string>& anyCase) {
+    // The prefilter's atoms are in lower case, and it holds or not for a set of atoms found.
+    re2::FilteredRE2 filter(1);
+    int id = 0;
+    if (filter.Add(pattern.pattern(), pattern.options(), &id) != re2::RE2::NoError)
+        return false;
+    std::vector<std::string> atoms;
+    filter.Compile(&atoms);
+    // Whether a line without any of the kept atoms cannot match: the prefilter fails when
+    // every other atom is found.
+    std::vector<bool> kept(atoms.size(), true);
+    const auto oneKeptIsNeeded = [&] {
+        std::vector<int> found, passed;
+        for (std::size_t i = 0; i < atoms.size(); ++i)
+            if (!kept[i])
+                found.push_back(static_cast<int>(i));
+        filter.AllPotentials(found, &passed);
+        return passed.empty();
+    };
+    if (!oneKeptIsNeeded())
+        return false;
+    std::vector<std::string> stretches;
+    for (const std::string& atom : atoms)
+        stretches.push_back(StretchOf(atom));
+    // Keep as few atoms as are needed, dropping those with the shortest stretches first. Each
+    // try walks the prefilter once, so a pattern of very many atoms keeps them all.
+    constexpr std::size_t kMostTried = 1000;
+    if (atoms.size() <= kMostTried) {
+        std::vector<std::size_t> order(atoms.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return stretches[a].size() < stretches[b].size();
+        });
+        for (const std::size_t i : order) {
+            kept[i] = false;
+            if (!oneKeptIsNeeded())
+                kept[i] = true;
+        }
+    }
+    std::vector<std::string> forms;
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+        if (!kept[i])
+            continue;
+        if (stretches[i].empty())
+            return false;
+        std::string form;
+        AddForms(stretches[i], 0, form, forms);
+    }
+    anyCase.insert(anyCase.end(), forms.begin(), forms.end());
+    return true;
+}
