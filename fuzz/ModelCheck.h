@@ -13,11 +13,11 @@
 #include "tool/walk/LineSignal.h"
 #include "tool/walk/LineText.h"
 
+// `judge` is the deciding slot, after the check of the line it is handed.
 inline void CheckAgainstModel(const std::function<int(LineSignal&, long long&)>& walk,
                               const std::vector<std::string>& lines,
                               const LineRules::Decision& expected,
-                              const std::vector<std::string>& errors,
-                              const std::vector<std::string>& oks) {
+                              const std::function<int(const std::string*, long long)>& judge) {
     LineSignal signal;
     // A line too long to hold comes as a stand-in, and is known by its shown text.
     signal.connect([&lines](const std::string* line, long long number) {
@@ -26,9 +26,19 @@ inline void CheckAgainstModel(const std::function<int(LineSignal&, long long&)>&
             std::abort();
         return 0;
     });
-    signal.connect(sigc::bind(sigc::ptr_fun(&MatchLine), std::cref(errors), std::cref(oks), false));
+    signal.connect(judge);
     long long counter = 0;
     const int result = walk(signal, counter);
     if (result != expected.result || counter != expected.lines)
         std::abort();
+}
+
+inline void CheckAgainstModel(const std::function<int(LineSignal&, long long&)>& walk,
+                              const std::vector<std::string>& lines,
+                              const LineRules::Decision& expected,
+                              const std::vector<std::string>& errors,
+                              const std::vector<std::string>& oks) {
+    CheckAgainstModel(walk, lines, expected, [&errors, &oks](const std::string* line, long long number) {
+        return MatchLine(line, number, errors, oks, false);
+    });
 }
