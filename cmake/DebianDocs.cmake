@@ -17,5 +17,13 @@ add_custom_target(quillory_gzipped_docs ALL DEPENDS ${QUILLORY_GZIPPED_FILES})
 set(QUILLORY_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/quillory)
 install(FILES ${QUILLORY_GZIPPED}/quillory.1.gz ${QUILLORY_GZIPPED}/check_quillory.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md docs/supervisors.md docs/monitoring.md packaging/debian/copyright
+# The README as packaged, with every file it links to where its links lead: the license is the
+# copyright file beside it.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+file(READ ${PROJECT_SOURCE_DIR}/README.md QUILLORY_README)
+string(REPLACE "](LICENSE)" "](copyright)" QUILLORY_README "${QUILLORY_README}")
+file(WRITE ${PROJECT_BINARY_DIR}/packaged/README.md "${QUILLORY_README}")
+install(FILES ${PROJECT_BINARY_DIR}/packaged/README.md packaging/debian/copyright
   ${QUILLORY_GZIPPED}/changelog.gz DESTINATION ${QUILLORY_DOCDIR})
+install(FILES docs/supervisors.md docs/monitoring.md docs/windows.md docs/cost-by-distance.svg
+  DESTINATION ${QUILLORY_DOCDIR}/docs)

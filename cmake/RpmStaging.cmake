@@ -11,6 +11,10 @@ if(NOT CPACK_QUILLORY_RPM_LIBDIR STREQUAL "lib")
   file(RENAME "${usr}/lib/nagios" "${usr}/${CPACK_QUILLORY_RPM_LIBDIR}/nagios")
 endif()
 file(REMOVE "${usr}/share/doc/quillory/changelog.gz" "${usr}/share/doc/quillory/copyright")
+# The README's link to the license leads where %license puts it.
+file(READ "${usr}/share/doc/quillory/README.md" readme)
+string(REPLACE "](copyright)" "](../../licenses/quillory/LICENSE)" readme "${readme}")
+file(WRITE "${usr}/share/doc/quillory/README.md" "${readme}")
 file(COPY "${CPACK_QUILLORY_LICENSE}" DESTINATION "${usr}/share/licenses/quillory"
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 

@@ -38,3 +38,12 @@ smoke_check() {
   [ "$status" = 2 ] || fail "$where: check_quillory exits with $status on a log that ends in FATAL: $out $(cat "$work/smoke.err")"
   [[ $out == "QUILLORY CRITICAL - "* ]] || fail "$where: check_quillory reports: $out"
 }
+
+# Every file that the README in FOLDER links to is there.
+readme_links_hold() {
+  local where=$1 folder=$2 target
+  [ -f "$folder/README.md" ] || fail "$where holds no README.md in $folder"
+  for target in $(grep -oE '\]\([^)#:]+[)#]' "$folder/README.md" | sed -E 's/^\]\(//; s/[)#]$//' | sort -u); do
+    [ -e "$folder/$target" ] || fail "$where: README.md links to $target, which is not there"
+  done
+}

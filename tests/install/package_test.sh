@@ -15,14 +15,17 @@ expected_files="./bin/quillory
 ./share/doc/quillory/README.md
 ./share/doc/quillory/changelog.gz
 ./share/doc/quillory/copyright
-./share/doc/quillory/monitoring.md
-./share/doc/quillory/supervisors.md
+./share/doc/quillory/docs/cost-by-distance.svg
+./share/doc/quillory/docs/monitoring.md
+./share/doc/quillory/docs/supervisors.md
+./share/doc/quillory/docs/windows.md
 ./share/man/man1/check_quillory.1.gz
 ./share/man/man1/quillory.1.gz"
 
 "$cmake" --install "$build" --prefix "$work/stage" >/dev/null
 files=$(cd "$work/stage" && find . ! -type d | sort)
 [ "$files" = "$expected_files" ] || fail "cmake --install put in place: $files"
+readme_links_hold "cmake --install" "$work/stage/share/doc/quillory"
 smoke_check "cmake --install" "$work/stage/bin/quillory" "$work/stage/lib/nagios/plugins/check_quillory" \
   "$log" "" "${emulator[@]}"
 
@@ -51,6 +54,7 @@ dpkg-deb -x "$deb" "$work/root"
 version=$(dpkg-deb -f "$deb" Version)
 smoke_check "the package" "$work/root/usr/bin/quillory" "$work/root/usr/lib/nagios/plugins/check_quillory" \
   "$log" "$version" "${emulator[@]}"
+readme_links_hold "the package" "$work/root/usr/share/doc/quillory"
 gzip -dc "$work/root/usr/share/doc/quillory/changelog.gz" >"$work/changelog"
 latest=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
 [ "$latest" = "$version" ] || fail "the changelog's latest entry is $latest, the package is $version"

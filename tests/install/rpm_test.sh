@@ -8,7 +8,7 @@ build=$1
 lint_config=$2
 cpack=${CPACK:-cpack}
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-need rpm rpmbuild rpmlint
+need rpm rpmbuild rpmlint rpm2cpio cpio
 
 (cd "$build" && umask 077 && "$cpack" -G RPM -B "$work/package") >"$work/cpack.out" 2>&1 ||
   fail "cpack -G RPM: $(cat "$work/cpack.out")"
@@ -22,8 +22,11 @@ expected="/usr/bin/quillory -rwxr-xr-x
 /usr/lib64/nagios/plugins/check_quillory -rwxr-xr-x
 /usr/share/doc/quillory drwxr-xr-x
 /usr/share/doc/quillory/README.md -rw-r--r-- d
-/usr/share/doc/quillory/monitoring.md -rw-r--r-- d
-/usr/share/doc/quillory/supervisors.md -rw-r--r-- d
+/usr/share/doc/quillory/docs drwxr-xr-x
+/usr/share/doc/quillory/docs/cost-by-distance.svg -rw-r--r-- d
+/usr/share/doc/quillory/docs/monitoring.md -rw-r--r-- d
+/usr/share/doc/quillory/docs/supervisors.md -rw-r--r-- d
+/usr/share/doc/quillory/docs/windows.md -rw-r--r-- d
 /usr/share/licenses/quillory drwxr-xr-x
 /usr/share/licenses/quillory/LICENSE -rw-r--r-- l
 /usr/share/man/man1/check_quillory.1.gz -rw-r--r-- d
@@ -40,6 +43,10 @@ done
 for named in 'libsigc++20' 'zlib'; do
   ! grep -qx "$named" <<<"$requires" || fail "the package requires $named by name: $requires"
 done
+
+mkdir "$work/root"
+(cd "$work/root" && rpm2cpio "$rpm" | cpio -idm --quiet) || fail "the package does not unpack"
+readme_links_hold "the package" "$work/root/usr/share/doc/quillory"
 
 status=0
 lint=$(rpmlint --strict -c "$lint_config" "$rpm" 2>&1) || status=$?

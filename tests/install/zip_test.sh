@@ -57,10 +57,7 @@ done
 unzip -q "$zip" -d "$work/unpacked"
 root=$work/unpacked/$top
 notes=$root/THIRD-PARTY.txt
-# The README's links to files hold inside the ZIP.
-for target in $(grep -oE '\]\([^)#:]+[)#]' "$root/README.md" | sed -E 's/^\]\(//; s/[)#]$//' | sort -u); do
-  [ -e "$root/$target" ] || fail "README.md links to $target, which the ZIP lacks"
-done
+readme_links_hold "the ZIP" "$root"
 if grep -q '@' "$notes"; then fail "THIRD-PARTY.txt has an unfilled field: $(grep '@' "$notes")"; fi
 for library in libsigc++ zlib RE2; do
   grep -q "^$library [0-9]" "$notes" || fail "THIRD-PARTY.txt names no $library version"
