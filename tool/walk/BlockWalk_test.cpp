@@ -84,35 +84,55 @@ TEST(BlockWalk, GivesWhatTheWholeTextGivesWhateverTheBlocks) {
     }
 }
 
+namespace {
+
+std::vector<SearchTerms> PatternKinds() {
+    std::vector<SearchTerms> kinds;
+    kinds.emplace_back(std::vector<std::string>{"fatal"}, std::vector<std::string>{"x{3}F"}, true);
+    kinds.emplace_back(std::vector<std::string>{}, std::vector<std::string>{"^a\r"}, true);
+    return kinds;
+}
+
+} // namespace
+
 // With the strings' decider, a line longer than the largest block is never held: it is judged
-// piece by piece and handed on as a stand-in that shows as the line itself.
+// piece by piece and handed on as a stand-in that shows as the line itself. With patterns and
+// -i, the sieve looks only for what every match holds, and the walk must still find each match.
 TEST(BlockWalk, DecidesLongLinesAsTheWholeTextWhateverTheBlocks) {
     const std::vector<std::string> errors = {"Fatal", "xF"}, oks = {"a\r"};
-    const StringSieve sieve(errors, oks);
-    const LineDecider decide(errors, oks);
-    std::mt19937 random(29);
-    for (int round = 0; round < 300; ++round) {
-        const std::string text = RandomText(random, 1 + random() % 40);
-        const LineRules::Decision expected =
-            LineRules::DecideFromBottom(LineRules::LinesFromBottom(text), errors, oks);
-        for (const BlockSizes sizes : kBlockSizes) {
-            long long counter = 0;
-            std::string shown;
-            LineSignal signal;
-            signal.connect([&](const std::string* line, long long) {
-                shown = TextOfLine(*line);
-                return decide.Decide(*line).result;
-            });
-            const int result =
-                WalkBlocksFromBottom(MemoryReader(text.data(), text.size()), text.size(), signal,
-                                     counter, sizes, &sieve, nullptr, &decide);
-            const std::string context = ::testing::PrintToString(text) + ", blocks " +
-                                        std::to_string(sizes.first) + "-" +
-                                        std::to_string(sizes.largest);
-            ASSERT_EQ(result, expected.result) << context;
-            ASSERT_EQ(counter, expected.lines) << context;
-            if (expected.result != 0) {
-                ASSERT_EQ(shown, LineRules::TextOf(expected.line)) << context;
+    const LineDecider exact(errors, oks);
+    const LineDecider patterns(PatternKinds());
+    for (const LineDecider* decide : {&exact, &patterns}) {
+        const StringSieve sieve(decide->Sieved());
+        std::mt19937 random(29);
+        for (int round = 0; round < 300; ++round) {
+            const std::string text = RandomText(random, 1 + random() % 40);
+            LineRules::Decision expected;
+            for (const std::string& line : LineRules::LinesFromBottom(text)) {
+                ++expected.lines;
+                expected.line = line;
+                if ((expected.result = decide->Decide(line).result) != 0)
+                    break;
+            }
+            for (const BlockSizes sizes : kBlockSizes) {
+                long long counter = 0;
+                std::string shown;
+                LineSignal signal;
+                signal.connect([&](const std::string* line, long long) {
+                    shown = TextOfLine(*line);
+                    return decide->Decide(*line).result;
+                });
+                const int result =
+                    WalkBlocksFromBottom(MemoryReader(text.data(), text.size()), text.size(),
+                                         signal, counter, sizes, &sieve, nullptr, decide);
+                const std::string context = ::testing::PrintToString(text) + ", blocks " +
+                                            std::to_string(sizes.first) + "-" +
+                                            std::to_string(sizes.largest);
+                ASSERT_EQ(result, expected.result) << context;
+                ASSERT_EQ(counter, expected.lines) << context;
+                if (expected.result != 0) {
+                    ASSERT_EQ(shown, LineRules::TextOf(expected.line)) << context;
+                }
             }
         }
     }
