@@ -38,7 +38,8 @@ inline void CheckAgainstModel(const std::function<int(LineSignal&, long long&)>&
                               const LineRules::Decision& expected,
                               const std::vector<std::string>& errors,
                               const std::vector<std::string>& oks) {
-    CheckAgainstModel(walk, lines, expected, [&errors, &oks](const std::string* line, long long number) {
-        return MatchLine(line, number, errors, oks, false);
-    });
+    CheckAgainstModel(walk, lines, expected,
+                      [&errors, &oks](const std::string* line, long long number) {
+                          return MatchLine(line, number, errors, oks, false);
+                      });
 }

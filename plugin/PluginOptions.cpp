@@ -12,16 +12,31 @@ struct Option {
     char letter;
     const char* name;
     bool takesValue;
+    // A search term's list, and what a term of it is called.
+    std::vector<std::string> PluginOptions::*terms = nullptr;
+    const char* kind = nullptr;
 };
 
 // A letter of 0 or 1 marks an option that has a long name only.
 constexpr Option kOptions[] = {
-    {'f', "file", true},         {'e', "error", true},    {'W', "warn", true},
-    {'o', "ok", true},           {'w', "warning", true},  {'c', "critical", true},
-    {'t', "timeout", true},      {'r', "rotated", true},  {'a', "max-age", true},
-    {0, "missing", true},        {'u', "unit", true},     {0, "journal-dir", true},
-    {'v', "verbose", false},     {'h', "help", false},    {'V', "version", false},
-    {'E', "error-regex", true},  {'O', "ok-regex", true}, {1, "warn-regex", true},
+    {'f', "file", true},
+    {'e', "error", true, &PluginOptions::errorStrings, "error string"},
+    {'W', "warn", true, &PluginOptions::warnStrings, "warning string"},
+    {'o', "ok", true, &PluginOptions::okStrings, "ok string"},
+    {'w', "warning", true},
+    {'c', "critical", true},
+    {'t', "timeout", true},
+    {'r', "rotated", true},
+    {'a', "max-age", true},
+    {0, "missing", true},
+    {'u', "unit", true},
+    {0, "journal-dir", true},
+    {'v', "verbose", false},
+    {'h', "help", false},
+    {'V', "version", false},
+    {'E', "error-regex", true, &PluginOptions::errorPatterns, "error pattern"},
+    {'O', "ok-regex", true, &PluginOptions::okPatterns, "ok pattern"},
+    {1, "warn-regex", true, &PluginOptions::warnPatterns, "warning pattern"},
     {'i', "ignore-case", false},
 };
 
@@ -82,16 +97,16 @@ void AddString(std::vector<std::string>& strings, const Option& option, const ch
 }
 
 void Apply(PluginOptions& options, const Option& option, const std::string& value) {
+    if (option.terms != nullptr) {
+        AddString(options.*option.terms, option, option.kind, value);
+        return;
+    }
     if (std::strcmp(option.name, "journal-dir") == 0) {
         options.journalDir = value;
         return;
     }
     if (option.letter == 0) {
         options.missing = MissingState(value);
-        return;
-    }
-    if (option.letter == 1) {
-        AddString(options.warnPatterns, option, "warning pattern", value);
         return;
     }
     switch (option.letter) {
@@ -101,21 +116,6 @@ void Apply(PluginOptions& options, const Option& option, const std::string& valu
     case 'u':
         options.journal = true;
         options.unit = value;
-        break;
-    case 'e':
-        AddString(options.errorStrings, option, "error string", value);
-        break;
-    case 'W':
-        AddString(options.warnStrings, option, "warning string", value);
-        break;
-    case 'o':
-        AddString(options.okStrings, option, "ok string", value);
-        break;
-    case 'E':
-        AddString(options.errorPatterns, option, "error pattern", value);
-        break;
-    case 'O':
-        AddString(options.okPatterns, option, "ok pattern", value);
         break;
     case 'i':
         options.ignoreCase = true;
@@ -162,11 +162,10 @@ void RefuseJournalMix(const PluginOptions& options) {
 } // namespace
 
 LineDecider DeciderOf(const PluginOptions& options) {
-    std::vector<SearchTerms> kinds;
-    kinds.emplace_back(options.errorStrings, options.errorPatterns, options.ignoreCase);
-    kinds.emplace_back(options.warnStrings, options.warnPatterns, options.ignoreCase);
-    kinds.emplace_back(options.okStrings, options.okPatterns, options.ignoreCase);
-    return LineDecider(std::move(kinds));
+    return LineDecider::Over({{options.errorStrings, options.errorPatterns},
+                              {options.warnStrings, options.warnPatterns},
+                              {options.okStrings, options.okPatterns}},
+                             options.ignoreCase);
 }
 
 int PluginResultOf(const LineVerdict& verdict) {

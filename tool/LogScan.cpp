@@ -29,10 +29,9 @@ class VerboseReport : public HistoryObserver {
 
 LineDecider DeciderFor(const std::vector<std::string>& errorStrings,
                        const std::vector<std::string>& okStrings, const PatternOptions& patterns) {
-    std::vector<SearchTerms> kinds;
-    kinds.emplace_back(errorStrings, patterns.errorPatterns, patterns.ignoreCase);
-    kinds.emplace_back(okStrings, patterns.okPatterns, patterns.ignoreCase);
-    return LineDecider(std::move(kinds));
+    return LineDecider::Over(
+        {{errorStrings, patterns.errorPatterns}, {okStrings, patterns.okPatterns}},
+        patterns.ignoreCase);
 }
 
 HistoryVerdict ScanHistoryFromBottom(const HistoryRequest& request,

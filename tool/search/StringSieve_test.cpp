@@ -34,8 +34,8 @@ const char* LastOccurrence(const std::string& text, const std::vector<std::strin
             const std::string wanted = string.c_str();
             if (wanted.empty() || wanted.find('\n') != std::string::npos)
                 continue;
-            const std::size_t at = list == &strings ? text.rfind(wanted)
-                                                    : lowerText.rfind(AsciiLowerCase(wanted));
+            const std::size_t at =
+                list == &strings ? text.rfind(wanted) : lowerText.rfind(AsciiLowerCase(wanted));
             if (at != std::string::npos && (last == nullptr || text.data() + at > last))
                 last = text.data() + at;
         }
@@ -50,8 +50,8 @@ std::unique_ptr<char[]> ExactCopy(const std::string& text) {
 }
 
 std::string RandomText(std::mt19937& random, std::size_t maxLength) {
-    static const std::vector<std::string> bytes = {"a",  "b",  "c",    std::string(1, '\0'), "\n",
-                                                   "\r", "\xFF", "A", "B",  "@"};
+    static const std::vector<std::string> bytes = {
+        "a", "b", "c", std::string(1, '\0'), "\n", "\r", "\xFF", "A", "B", "@"};
     return RandomPieces(random, maxLength, bytes);
 }
 
@@ -192,8 +192,8 @@ TEST(StringSieve, FindsUtf16FormsAndLineEndsAtEvenOffsetsOnly) {
         const std::string text = LittleEndian(units);
         std::vector<std::u16string> forms;
         for (int n = 1 + static_cast<int>(random() % (round % 7 == 0 ? 12 : 4)); n > 0; --n) {
-            std::u16string form = units.empty() ? u"ab" : units.substr(random() % units.size(),
-                                                                      1 + random() % 8);
+            std::u16string form =
+                units.empty() ? u"ab" : units.substr(random() % units.size(), 1 + random() % 8);
             form = form.substr(0, form.find(u'\0'));
             if (!form.empty() && form.find(u'\n') == std::u16string::npos)
                 forms.push_back(form);
@@ -234,9 +234,7 @@ TEST(StringSieve, HasNoUtf16FormForAStringThatMayStandInsideACharacter) {
         std::string string;
         bool hasForm;
     } cases[] = {
-        {"Fatal", true},
-        {"\xC3\xA9t\xC3\xA9", true},
-        {"\xF0\x9F\x98\x80", true},
+        {"Fatal", true},         {"\xC3\xA9t\xC3\xA9", true}, {"\xF0\x9F\x98\x80", true},
         {"\xA9t", false},        // the end of a character
         {"\xC3", false},         // the start of one
         {"\xEF\xBF\xBD", false}, // U+FFFD, which an unpaired surrogate becomes

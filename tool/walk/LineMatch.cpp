@@ -54,6 +54,13 @@ LineDecider::LineDecider(std::vector<SearchTerms> kinds) : kinds(std::move(kinds
         longest = std::max(longest, terms.LongestMatch());
 }
 
+LineDecider LineDecider::Over(std::initializer_list<Lists> kinds, bool ignoreCase) {
+    std::vector<SearchTerms> terms;
+    for (const Lists& kind : kinds)
+        terms.emplace_back(kind.strings, kind.patterns, ignoreCase);
+    return LineDecider(std::move(terms));
+}
+
 bool LineDecider::Exact() const {
     return std::all_of(kinds.begin(), kinds.end(),
                        [](const SearchTerms& terms) { return terms.Exact(); });

@@ -2,6 +2,7 @@
 // Decides one line: error strings first, then ok strings.
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,14 @@ class LineDecider {
                 const std::vector<std::string>& okStrings);
     // Over kinds of terms, strongest first: the result is the kind's place, from 1.
     explicit LineDecider(std::vector<SearchTerms> kinds);
+    // The strings and patterns of one kind, as the options give them.
+    struct Lists {
+        const std::vector<std::string>& strings;
+        const std::vector<std::string>& patterns;
+    };
+    // Over kinds given as lists, strongest first, every one of them ignoring case or none. Throws
+    // Brix::Error with RE2's reason for a pattern that cannot be used.
+    static LineDecider Over(std::initializer_list<Lists> kinds, bool ignoreCase);
 
     LineVerdict Decide(const std::string& line) const;
     // The verdict of the parts' text when `found` is that of one more part; parts overlap by
