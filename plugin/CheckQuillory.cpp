@@ -12,13 +12,13 @@
 #include "base/Error.h"
 #include "platform/Crt.h"
 #include "plugin/JournalCheck.h"
+#include "plugin/LineTally.h"
 #include "plugin/PluginOptions.h"
 #include "plugin/PluginReport.h"
 #include "tool/QuillorySanityCheck.h"
 #include "tool/read/LogHistory.h"
 #include "tool/read/Predecessors.h"
 #include "tool/walk/LineMatch.h"
-#include "tool/walk/LineText.h"
 
 namespace {
 
@@ -104,14 +104,6 @@ Report CommandLineFailure(const std::string& reason) {
     return {PluginState::Unknown, PluginReport({FailureOutcome("", reason)}, {}, false)};
 }
 
-// The shown text of a deciding line, without the CR of a CR LF line end.
-std::string Shown(const std::string& line) {
-    std::string text = TextOfLine(line, kLineTextHeld);
-    if (text.size() < kLineTextHeld && !text.empty() && text.back() == '\r')
-        text.pop_back();
-    return text;
-}
-
 // Knows which file of the history is being walked; compressed ones hold no count.
 class FileTracker : public HistoryObserver {
   public:
@@ -149,31 +141,13 @@ LogOutcome WalkLog(const PluginOptions& options, std::string& file, const std::s
     std::string errorFile;
     // Kinds in the order a line is judged: error, warning, ok; as the plugin counts them.
     const LineDecider decide = DeciderOf(options);
-    LineSignal signal;
-    signal.connect([&](const std::string* line, long long number) {
-        const LineVerdict decided = decide.Decide(*line);
-        const int result = PluginResultOf(decided);
-        if (result == 0)
-            return 0;
-        if (verdict.counting && result != 2) {
-            // Past error and warning lines, up to the newest ok line.
-            verdict.warned = verdict.warned || result == 3;
-            if (result == 1 && verdict.errors++ == 0) {
-                verdict.string = *decided.string;
-                verdict.pattern = decide.ByPattern(decided);
-                verdict.line = Shown(*line);
-                verdict.errorLine = number;
-                errorFile = tracker.current;
-            }
-            return 0;
-        }
-        if (!verdict.counting) {
-            verdict.string = *decided.string;
-            verdict.pattern = decide.ByPattern(decided);
-            verdict.line = Shown(*line);
-        }
-        return result;
+    LineTally tally(decide, verdict.counting, kLineTextHeld, [&](long long number) {
+        verdict.errorLine = number;
+        errorFile = tracker.current;
     });
+    LineSignal signal;
+    signal.connect(
+        [&tally](const std::string* line, long long number) { return tally.Judge(line, number); });
     const StringSieve sieve(decide.Sieved());
     const auto start = std::chrono::steady_clock::now();
     const HistoryVerdict history = WalkHistoryFromBottom(request, sieve, decide, signal, tracker);
@@ -182,6 +156,11 @@ LogOutcome WalkLog(const PluginOptions& options, std::string& file, const std::s
     if (history.missing)
         return MissingOutcome(static_cast<PluginState>(options.missing), request.log);
     verdict.result = history.result;
+    verdict.errors = tally.errors;
+    verdict.warned = tally.warned;
+    verdict.string = tally.string;
+    verdict.pattern = tally.pattern;
+    verdict.line = tally.line;
     verdict.lines = history.lines;
     verdict.empty = history.empty;
     verdict.file =

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "base/Error.h"
+#include "plugin/LineTally.h"
 #include "tool/read/JournalWalk.h"
-#include "tool/walk/LineText.h"
 
 namespace {
 
@@ -46,34 +46,23 @@ LogOutcome WalkJournal(const PluginOptions& options) {
     const LineDecider decide = DeciderOf(options);
     JournalFound found;
     NewestErrorTime times;
-    LineSignal signal;
-    signal.connect([&](const std::string* line, long long entry) {
-        const LineVerdict decided = decide.Decide(*line);
-        const int result = PluginResultOf(decided);
-        if (result == 0)
-            return 0;
-        if (counting && result != 2) {
-            found.warned = found.warned || result == 3;
-            if (result == 1 && found.errors++ == 0) {
-                found.string = *decided.string;
-                found.line = TextOfLine(*line, kEntryText * 4);
-                found.entry = entry;
-                found.time = times.last;
-            }
-            return 0;
-        }
-        if (!counting) {
-            found.string = *decided.string;
-            found.line = TextOfLine(*line, kEntryText * 4);
-        }
-        return result;
+    LineTally tally(decide, counting, kEntryText * 4, [&](long long entry) {
+        found.entry = entry;
+        found.time = times.last;
     });
+    LineSignal signal;
+    signal.connect(
+        [&tally](const std::string* line, long long entry) { return tally.Judge(line, entry); });
     const auto start = std::chrono::steady_clock::now();
     const JournalVerdict verdict =
         WalkJournalFromNewest({options.unit, options.journalDir}, decide, signal, times);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     found.result = verdict.result;
+    found.string = tally.string;
+    found.line = tally.line;
+    found.errors = tally.errors;
+    found.warned = tally.warned;
     if (!counting) {
         found.entry = verdict.entries;
         found.time = verdict.time;

@@ -1,0 +1,37 @@
+#include "plugin/LineTally.h"
+
+#include <utility>
+
+#include "plugin/PluginOptions.h"
+#include "tool/walk/LineText.h"
+
+LineTally::LineTally(const LineDecider& decide, bool counting, std::size_t held,
+                     std::function<void(long long)> newestError)
+    : decide(decide), counting(counting), held(held), newestError(std::move(newestError)) {}
+
+int LineTally::Judge(const std::string* text, long long number) {
+    const LineVerdict decided = decide.Decide(*text);
+    const int result = PluginResultOf(decided);
+    if (result == 0)
+        return 0;
+    if (counting && result != 2) {
+        warned = warned || result == 3;
+        if (result == 1 && errors++ == 0) {
+            Keep(decided, *text);
+            if (newestError)
+                newestError(number);
+        }
+        return 0;
+    }
+    if (!counting)
+        Keep(decided, *text);
+    return result;
+}
+
+void LineTally::Keep(const LineVerdict& decided, const std::string& text) {
+    string = *decided.string;
+    pattern = decide.ByPattern(decided);
+    line = TextOfLine(text, held);
+    if (line.size() < held && !line.empty() && line.back() == '\r')
+        line.pop_back();
+}
