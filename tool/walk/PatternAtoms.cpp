@@ -62,6 +62,18 @@ void AddForms(const std::string& stretch, std::size_t at, std::string& form,
     }
 }
 
+// The number of bytes that all the stretches start with.
+std::size_t CommonStart(const std::vector<std::string>& stretches) {
+    std::size_t common = stretches[0].size();
+    for (const std::string& stretch : stretches) {
+        std::size_t same = 0;
+        while (same < common && same < stretch.size() && stretch[same] == stretches[0][same])
+            ++same;
+        common = same;
+    }
+    return common;
+}
+
 } // namespace
 
 bool AddStringsEveryMatchHolds(const re2::RE2& pattern, std::vector<std::string>& anyCase) {
@@ -103,14 +115,26 @@ bool AddStringsEveryMatchHolds(const re2::RE2& pattern, std::vector<std::string>
                 kept[i] = true;
         }
     }
-    std::vector<std::string> forms;
+    std::vector<std::string> needed;
     for (std::size_t i = 0; i < atoms.size(); ++i) {
         if (!kept[i])
             continue;
         if (stretches[i].empty())
             return false;
+        needed.push_back(stretches[i]);
+    }
+    // Many atoms that differ only at their ends (code=5\d\d needs one of code=50 to code=59)
+    // are looked for by what they start with, in one scan rather than several.
+    constexpr std::size_t kManyAtoms = 8, kRareEnough = 4;
+    if (needed.size() > kManyAtoms) {
+        const std::size_t common = CommonStart(needed);
+        if (common >= kRareEnough)
+            needed = {needed[0].substr(0, common)};
+    }
+    std::vector<std::string> forms;
+    for (const std::string& stretch : needed) {
         std::string form;
-        AddForms(stretches[i], 0, form, forms);
+        AddForms(stretch, 0, form, forms);
     }
     anyCase.insert(anyCase.end(), forms.begin(), forms.end());
     return true;
