@@ -4,6 +4,8 @@
 #include <regex>
 
 #include "tests/cli/CliFixture.h"
+#include "tests/support/PatternModel.h"
+#include "tests/support/Utf16Log.h"
 
 namespace {
 
@@ -97,4 +99,46 @@ TEST_F(Cli, ABadPatternIsToldInQuillorysWords) {
     const ProcessResult result = Run({Log("x\n"), "-re", "(a*", "-e", "x"});
     EXPECT_EQ(result.out, "Unable to use the pattern \"(a*\": missing ): (a*.\n\n");
     EXPECT_EQ(result.status, 255);
+}
+
+// Random logs and terms from the model's set, with and without -i, 8-bit and UTF-16LE, through
+// both programs' command lines.
+TEST_F(Cli, BothProgramsDecideRandomLogsAsTheModel) {
+    std::mt19937 random(47);
+    for (int round = 0; round < 40; ++round) {
+        std::string text;
+        for (int line = static_cast<int>(random() % 12); line > 0; --line)
+            text += PatternModel::RandomLine(random) + "\n";
+        const std::string bytes = round % 4 == 3 ? Utf16Log(PatternModel::Utf16Of(text)) : text;
+        PatternModel::Terms errors = PatternModel::RandomTerms(random, 2);
+        const PatternModel::Terms oks = PatternModel::RandomTerms(random, 2);
+        if (errors.strings.empty() && errors.patterns.empty())
+            errors.strings.push_back("FATAL");
+        const bool ignoreCase = random() % 2 == 0;
+        const int expected = PatternModel::DecideFromBottom(bytes, errors, oks, ignoreCase).first;
+
+        const std::string log = Log(bytes);
+        std::vector<std::string> quillory{log}, plugin{"-f", log};
+        const auto add = [](std::vector<std::string>& to, const char* option,
+                            const std::vector<std::string>& terms) {
+            for (const std::string& term : terms)
+                to.insert(to.end(), {option, term});
+        };
+        add(quillory, "-e", errors.strings);
+        add(quillory, "-re", errors.patterns);
+        add(quillory, "-ok", oks.strings);
+        add(quillory, "-okre", oks.patterns);
+        add(plugin, "-e", errors.strings);
+        add(plugin, "-E", errors.patterns);
+        add(plugin, "-o", oks.strings);
+        add(plugin, "-O", oks.patterns);
+        if (ignoreCase) {
+            quillory.push_back("-i");
+            plugin.push_back("-i");
+        }
+        const std::string context =
+            ::testing::PrintToString(text) + " " + ::testing::PrintToString(quillory);
+        EXPECT_EQ(Run(quillory).status, expected == 1 ? 1 : 0) << context;
+        EXPECT_EQ(Run(plugin, {}, QUILLORY_PLUGIN_BINARY).status, expected == 1 ? 2 : 0) << context;
+    }
 }
