@@ -5,6 +5,7 @@
 // read from /proc while it runs. Their output goes to a scratch file, not to
 // /dev/null: GNU grep stops at the first match when its output goes nowhere.
 //   measure RUNS COMMAND [ARGUMENT]... [';;' COMMAND [ARGUMENT]...]...
+//   BEFORE_EACH=SHELL_COMMAND   runs before every run, untimed (e.g. to drop the caches)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -87,9 +88,15 @@ int main(int argc, char** argv) {
         std::perror("measure: tmpfile");
         return 1;
     }
+    const char* before = std::getenv("BEFORE_EACH");
     for (int run = 0; run < runs; ++run)
-        for (Command& command : commands)
+        for (Command& command : commands) {
+            if (before != nullptr && *before != '\0' && std::system(before) != 0) {
+                std::fprintf(stderr, "measure: %s failed\n", before);
+                return 1;
+            }
             RunOnce(command, scratch);
+        }
     for (Command& command : commands) {
         std::sort(command.times.begin(), command.times.end());
         std::printf("%.4f %.4f %ld\n", command.times.front(),
