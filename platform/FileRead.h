@@ -1,6 +1,8 @@
 #pragma once
 // Files opened for reading, and reads at a position of the caller's choosing.
 
+#include <cstdint>
+
 #ifdef _WIN32
 #include "platform/Win32.h"
 #else
@@ -66,3 +68,12 @@ typedef FILETIME* LPFILETIME;
 // creation and last access come back as the last write.
 BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite);
 #endif
+
+namespace Platform {
+
+// Tells the system that the `size` bytes at `offset` of the open file are read soon, so that it
+// may fetch them from the disk meanwhile. Only a hint: it reports nothing, not even to the last
+// error, and a range past the end of the file is no fault.
+void WillRead(HANDLE file, std::uint64_t offset, std::uint64_t size);
+
+} // namespace Platform

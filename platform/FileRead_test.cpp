@@ -121,3 +121,40 @@ TEST(GetFileInformationByHandle, TellsTheFileNotTheName) {
     for (HANDLE handle : {first, same, other})
         CloseHandle(handle);
 }
+
+// A hint is no read: whatever range or handle it is given, it reports nothing and changes
+// nothing that the next read sees.
+TEST(WillRead, NeverFailsAndLeavesTheReadsAlone) {
+    TempDir dir;
+    HANDLE file = OpenForReading(dir.WriteFile("f", "0123456789"));
+    ASSERT_TRUE(IsValidHandle(file));
+    HANDLE closed = OpenForReading(dir.Name("f"));
+    CloseHandle(closed);
+    const std::uint64_t most = ~std::uint64_t{0};
+    const struct {
+        HANDLE handle;
+        std::uint64_t offset, size;
+    } cases[] = {
+        {file, 0, 10},
+        {file, 4, 0},
+        {file, 8, 100},
+        {file, 0, most},
+        {file, most, 1},
+        {file, most - 1, 2},
+        {file, std::uint64_t{1} << 62, 1 << 20},
+        {closed, 0, 10},
+        {nullptr, 0, 10},
+        {INVALID_HANDLE_VALUE, 0, 10},
+    };
+    for (const auto& c : cases) {
+        SetLastError(1234);
+        Platform::WillRead(c.handle, c.offset, c.size);
+        EXPECT_EQ(GetLastError(), 1234u) << c.offset << " " << c.size;
+        std::string bytes(4, '?');
+        DWORD read = 0;
+        OVERLAPPED where = At(6);
+        EXPECT_TRUE(ReadFile(file, bytes.data(), 4, &read, &where));
+        EXPECT_EQ(bytes.substr(0, read), "6789");
+    }
+    CloseHandle(file);
+}

@@ -1,9 +1,12 @@
 #include "platform/FileRead.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <initializer_list>
+#include <limits>
 #include <sys/stat.h>
+#include <sys/uio.h>
 
 #include "platform/LastError.h"
 #include "platform/posix/FileDescriptor.h"
@@ -144,4 +147,22 @@ BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* informa
     information->nFileIndexHigh = static_cast<DWORD>(inode >> 32);
     information->nFileIndexLow = static_cast<DWORD>(inode);
     return TRUE;
+}
+
+void Platform::WillRead(HANDLE file, std::uint64_t offset, std::uint64_t size) {
+    // Not LookUpHandle, which would set the last error of a caller that asked for nothing.
+    const auto* object = dynamic_cast<const FileObject*>(LookUpAnyHandle(file));
+    constexpr auto kLargest = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+    // A length of 0 would ask for everything up to the end of the file.
+    if (object == nullptr || size == 0 || offset >= kLargest)
+        return;
+    const int saved = errno;
+    // The advice costs the kernel a look-up of every page even when all are in memory, as they
+    // are in most walks; a read of one byte that may not wait for the disk tells that cheaply.
+    char byte = 0;
+    iovec first{&byte, 1};
+    if (::preadv2(object->fd, &first, 1, static_cast<off_t>(offset), RWF_NOWAIT) < 0)
+        ::posix_fadvise(object->fd, static_cast<off_t>(offset),
+                        static_cast<off_t>(std::min(size, kLargest - offset)), POSIX_FADV_WILLNEED);
+    errno = saved;
 }
