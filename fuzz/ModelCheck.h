@@ -1,14 +1,18 @@
 #pragma once
 // The check that the walk fuzz targets share: a walk with the matcher as its deciding slot
 // must hand on only the model's lines, each with its number and text, and end with the
-// model's verdict and count. Any difference aborts, which the fuzzer reports.
+// model's verdict and count. Any difference aborts, which the fuzzer reports; so does a hint
+// of the read-ahead that they walk with outside the text.
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/support/LineRules.h"
+#include "tool/walk/BlockRead.h"
+#include "tool/walk/BlockWalk.h"
 #include "tool/walk/LineMatch.h"
 #include "tool/walk/LineSignal.h"
 #include "tool/walk/LineText.h"
@@ -42,4 +46,18 @@ inline void CheckAgainstModel(const std::function<int(LineSignal&, long long&)>&
                       [&errors, &oks](const std::string* line, long long number) {
                           return MatchLine(line, number, errors, oks, false);
                       });
+}
+
+// Reads ahead through `read` (none when empty) from `from`, and tells of the blocks ahead a
+// few blocks at a time, never of a byte outside the text.
+inline ReadAhead HintedReadAhead(const BlockReader& read, std::uint64_t from, BlockSizes sizes,
+                                 std::uint64_t textSize) {
+    ReadAhead ahead{read, from};
+    ahead.window = 4 * sizes.largest;
+    ahead.step = sizes.first;
+    ahead.willRead = [textSize](std::uint64_t offset, std::uint64_t size) {
+        if (size == 0 || offset >= textSize || size > textSize - offset)
+            std::abort();
+    };
+    return ahead;
 }

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LineRules::Decision expected = LineRules::DecideFromBottom(lines, errors, oks);
 
     const BlockReader read = MemoryReader(text.data(), text.size());
-    const ReadAhead readAhead{read, aheadFrom};
+    const ReadAhead readAhead = HintedReadAhead(read, aheadFrom, sizes, text.size());
     CheckAgainstModel(
         [&](LineSignal& signal, long long& counter) {
             return WalkBlocksFromBottom(read, text.size(), signal, counter, sizes, &sieve,

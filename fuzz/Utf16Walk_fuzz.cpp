@@ -48,11 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const StringSieve sieve(errors, oks);
     const LineDecider decide(errors, oks);
     const BlockReader read = MemoryReader(text.data(), text.size());
-    const ReadAhead readAhead{read, aheadFrom};
+    const ReadAhead readAhead =
+        HintedReadAhead(twoThreads ? read : BlockReader{}, aheadFrom, sizes, text.size());
     CheckAgainstModel(
         [&](LineSignal& signal, long long& counter) {
             return WalkBlocksFromBottom(read, text.size(), signal, counter, sizes, &sieve,
-                                        twoThreads ? &readAhead : nullptr, &decide);
+                                        &readAhead, &decide);
         },
         lines, expected, errors, oks);
     return 0;

@@ -98,3 +98,7 @@ std::size_t LogFile::ReadAt(std::uint64_t offset, char* bytes, std::size_t wante
     throw Brix::Error("Unable to open/read the file: " + Windows::GetLastErrorText(true), false, 0,
                       0);
 }
+
+void LogFile::WillRead(std::uint64_t offset, std::uint64_t size) const {
+    Platform::WillRead(file, offset, size);
+}

@@ -39,6 +39,9 @@ class LogFile {
     // Brix::Error with the system's reason when the read fails. Safe from two threads.
     std::size_t ReadAt(std::uint64_t offset, char* bytes, std::size_t wanted) const;
 
+    // Tells the system that the `size` bytes at `offset` are read soon. Never fails.
+    void WillRead(std::uint64_t offset, std::uint64_t size) const;
+
   private:
     explicit LogFile(HANDLE file);
 

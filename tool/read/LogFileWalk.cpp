@@ -33,9 +33,12 @@ int WalkLogFromBottom(const LogFile& log, const StringSieve& sieve, const LineDe
         ReadAhead readAhead;
         if (second)
             readAhead.read = ReaderOf(*second);
+        readAhead.willRead = [&log](std::uint64_t offset, std::uint64_t bytes) {
+            log.WillRead(offset, bytes);
+        };
         // Only the bytes measured are walked: lines appended since belong to the next check.
         return WalkBlocksFromBottom(ReaderOf(log), size, signal, lineCounter, BlockSizes{}, &sieve,
-                                    second ? &readAhead : nullptr, &decide);
+                                    &readAhead, &decide);
     } catch (const std::bad_alloc&) {
         ThrowOutOfMemory();
     }

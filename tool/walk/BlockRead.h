@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 // Reads `wanted` bytes of the text from `offset` into `bytes` and returns how many it
 // read: fewer only where the text now ends. A failure to read is thrown.
@@ -23,11 +24,22 @@ struct TakenBlock {
     std::size_t lineEnds = 0; // the block's line ends, counted when it was searched
 };
 
-// How a walk reads ahead: once it has read `from` bytes, a second thread reads every other
-// block of the largest size through `read`, a reader of its own, and searches it while the
-// walk reads and searches the blocks between. Copying a page-cached file is bound by memory
-// bandwidth, which one thread does not use up.
+// Tells the system that the `size` bytes at `offset` are read soon. Only a hint: it never fails.
+using ReadHint = std::function<void(std::uint64_t offset, std::uint64_t size)>;
+
+// How a walk reads ahead once it has read `from` bytes. With `read`, a reader of its own, a
+// second thread reads every other block of the largest size and searches it while the walk
+// reads and searches the blocks between: copying a page-cached file is bound by memory
+// bandwidth, which one thread does not use up. With `willRead`, the walk keeps the system
+// fetching the `window` bytes below the block it reads, told `step` bytes at a time: a system
+// reads ahead of forward reads only, so a walk up a log that is not in memory would otherwise
+// wait for the disk at every block.
 struct ReadAhead {
+    explicit ReadAhead(BlockReader read = {}, std::uint64_t from = std::uint64_t{1} << 20)
+        : read(std::move(read)), from(from) {}
     BlockReader read;
-    std::uint64_t from = std::uint64_t{1} << 20;
+    std::uint64_t from;
+    ReadHint willRead;
+    std::uint64_t window = std::uint64_t{8} << 20;
+    std::uint64_t step = std::uint64_t{1} << 20;
 };

@@ -9,6 +9,7 @@
 #include "platform/Types.h"
 #include "tool/search/LineEnds.h"
 #include "tool/walk/BlockReadAhead.h"
+#include "tool/walk/BlockReadHints.h"
 #include "tool/walk/LongLine.h"
 #include "tool/walk/PieceWalk.h"
 #include "tool/walk/Utf16Walk.h"
@@ -40,22 +41,24 @@ class BottomUpWalk {
                  const StringSieve* utf8Sieve, LineSignal& signal, long long& lineCounter,
                  BlockSizes sizes, const ReadAhead* readAhead, const LongLineRule& longLines)
         : read(read), unit(unit), sieve(sieve), utf8Sieve(utf8Sieve), signal(signal),
-          lineCounter(lineCounter), longLines(longLines),
+          lineCounter(lineCounter), longLines(longLines), readAhead(readAhead),
           first(std::max(unit, sizes.first & ~(unit - 1))),
           largest(std::max(first, sizes.largest & ~(unit - 1))) {
         // Reading ahead pays only where the second thread can search what it reads.
-        if (readAhead != nullptr && sieve != nullptr && !sieve->MatchesEveryLine()) {
-            aheadFrom = readAhead->from;
+        if (readAhead != nullptr && readAhead->read && sieve != nullptr &&
+            !sieve->MatchesEveryLine()) {
             ahead.reset(new BlockReadAhead(readAhead->read, largest, *sieve));
         }
     }
 
     int Walk(std::uint64_t size) {
+        BlockReadHints hints(readAhead, size);
         std::uint64_t top = size;
         std::size_t block = first;
         while (top > 0) {
             const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(block, top));
-            if (ahead && block == largest && !ahead->IsRunning() && size - top >= aheadFrom &&
+            hints.Before(top - wanted, top);
+            if (ahead && block == largest && !ahead->IsRunning() && size - top >= readAhead->from &&
                 top > largest)
                 ahead->Start(top);
             const TakenBlock taken = TakeBlock(top, wanted);
@@ -228,6 +231,7 @@ class BottomUpWalk {
     LineSignal& signal;
     long long& lineCounter;
     const LongLineRule longLines;
+    const ReadAhead* const readAhead;
     const std::size_t first;
     const std::size_t largest;
     std::vector<char> buffer;
@@ -240,7 +244,6 @@ class BottomUpWalk {
         bool mayHold = false;  // a string may stand in it
         std::string head;      // its first bytes, as many as a string can reach into
     } longLine;
-    std::uint64_t aheadFrom = 0;
     std::unique_ptr<BlockReadAhead> ahead;
 };
 

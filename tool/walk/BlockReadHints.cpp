@@ -1,0 +1,21 @@
+#include "tool/walk/BlockReadHints.h"
+
+#include <algorithm>
+
+BlockReadHints::BlockReadHints(const ReadAhead* ahead, std::uint64_t size)
+    : ahead(ahead != nullptr && ahead->willRead && ahead->step > 0 ? ahead : nullptr), size(size),
+      told(size) {}
+
+void BlockReadHints::Before(std::uint64_t bottom, std::uint64_t top) {
+    // A verdict near the bottom, where most come from, must not pay for hints it never uses.
+    if (ahead == nullptr || size - top < ahead->from)
+        return;
+    told = std::min(told, bottom);
+    // Step by step, nearest first: a system may fetch only the start of a larger range (Linux:
+    // as much as its read-ahead for the disk), which would leave out the bytes needed first.
+    while (told > 0 && bottom - told < ahead->window) {
+        const std::uint64_t step = std::min(ahead->step, told);
+        ahead->willRead(told - step, step);
+        told -= step;
+    }
+}
