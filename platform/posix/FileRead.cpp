@@ -153,16 +153,24 @@ void Platform::WillRead(HANDLE file, std::uint64_t offset, std::uint64_t size) {
     // Not LookUpHandle, which would set the last error of a caller that asked for nothing.
     const auto* object = dynamic_cast<const FileObject*>(LookUpAnyHandle(file));
     constexpr auto kLargest = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
-    // A length of 0 would ask for everything up to the end of the file.
     if (object == nullptr || size == 0 || offset >= kLargest)
         return;
+    const std::uint64_t end = offset + std::min(size, kLargest - offset);
     const int saved = errno;
     // The advice costs the kernel a look-up of every page even when all are in memory, as they
     // are in most walks; a read of one byte that may not wait for the disk tells that cheaply.
     char byte = 0;
     iovec first{&byte, 1};
-    if (::preadv2(object->fd, &first, 1, static_cast<off_t>(offset), RWF_NOWAIT) < 0)
-        ::posix_fadvise(object->fd, static_cast<off_t>(offset),
-                        static_cast<off_t>(std::min(size, kLargest - offset)), POSIX_FADV_WILLNEED);
+    struct stat status {};
+    if (::preadv2(object->fd, &first, 1, static_cast<off_t>(offset), RWF_NOWAIT) < 0 &&
+        ::fstat(object->fd, &status) == 0) {
+        // Linux fetches no more of one advice than its read-ahead for the disk, 128 KiB unless
+        // raised, and leaves the rest.
+        constexpr std::uint64_t kPiece = std::uint64_t{128} << 10;
+        const std::uint64_t stop = std::min(end, static_cast<std::uint64_t>(status.st_size));
+        for (std::uint64_t at = offset; at < stop; at += kPiece)
+            ::posix_fadvise(object->fd, static_cast<off_t>(at),
+                            static_cast<off_t>(std::min(kPiece, stop - at)), POSIX_FADV_WILLNEED);
+    }
     errno = saved;
 }
