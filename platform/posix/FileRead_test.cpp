@@ -1,7 +1,13 @@
 #include "platform/FileRead.h"
 
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "platform/Handles.h"
 #include "platform/LastError.h"
@@ -32,5 +38,48 @@ TEST(GetFileSizeEx, APipeMeasuresNothing) {
     size.QuadPart = -1;
     EXPECT_TRUE(GetFileSizeEx(file, &size));
     EXPECT_EQ(size.QuadPart, 0);
+    CloseHandle(file);
+}
+
+namespace {
+
+// Whether the page at `offset` is in memory. Asked without a read, which would fetch it.
+bool InMemory(const std::string& name, off_t offset) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const off_t start = offset / page * page;
+    void* view = ::mmap(nullptr, static_cast<std::size_t>(page), PROT_READ, MAP_SHARED, fd, start);
+    ::close(fd);
+    unsigned char there = 0;
+    if (view == MAP_FAILED || ::mincore(view, static_cast<std::size_t>(page), &there) != 0)
+        ADD_FAILURE() << "cannot tell whether " << name << " is in memory";
+    if (view != MAP_FAILED)
+        ::munmap(view, static_cast<std::size_t>(page));
+    return (there & 1) != 0;
+}
+
+} // namespace
+
+// A range that is not in memory is fetched up to the end of the file, however far past it the
+// range reaches, in pieces: one advice of a long range would fetch only its start.
+TEST(WillRead, FetchesARangeNotInMemoryUpToTheEndOfTheFile) {
+    TempDir dir;
+    const off_t size = (off_t{12} << 20) + 5;
+    const std::string name = dir.WriteFile("f", std::string(static_cast<std::size_t>(size), 'x'));
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ::fsync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+    if (InMemory(name, size - 1))
+        GTEST_SKIP() << "the file system keeps every page of " << name << " in memory";
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_TRUE(IsValidHandle(file));
+    Platform::WillRead(file, 4096, ~std::uint64_t{0});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!InMemory(name, size - 1) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(InMemory(name, size - 1));
     CloseHandle(file);
 }
