@@ -41,5 +41,5 @@ struct ReadAhead {
     std::uint64_t from;
     ReadHint willRead;
     std::uint64_t window = std::uint64_t{8} << 20;
-    std::uint64_t step = std::uint64_t{1} << 20;
+    std::uint64_t step = std::uint64_t{2} << 20;
 };
