@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const BlockReader read = MemoryReader(text.data(), text.size());
-    const ReadAhead readAhead{read, aheadFrom};
+    const ReadAhead readAhead = HintedReadAhead(read, aheadFrom, sizes, text.size());
     CheckAgainstModel(
         [&](LineSignal& signal, long long& counter) {
             return WalkBlocksFromBottom(read, text.size(), signal, counter, sizes, &sieve,
