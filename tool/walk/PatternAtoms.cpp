@@ -38,11 +38,16 @@ std::string LongestStretch(const std::string& atom, std::size_t folding) {
 }
 
 // What the sieve looks for in place of the atom: a stretch long enough to be rare, with as few
-// forms as will do.
+// forms as will do. The scans look first for its first and last bytes, so spaces, the commonest
+// bytes of a log, are dropped from its ends.
 std::string StretchOf(const std::string& atom) {
     const std::string plain = LongestStretch(atom, 0);
     const std::string folding = LongestStretch(atom, 2);
-    return plain.size() >= 4 || plain.size() == folding.size() ? plain : folding;
+    std::string stretch = plain.size() >= 4 || plain.size() == folding.size() ? plain : folding;
+    const std::size_t first = stretch.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return stretch;
+    return stretch.substr(first, stretch.find_last_not_of(' ') + 1 - first);
 }
 
 void AddForms(const std::string& stretch, std::size_t at, std::string& form,

@@ -28,10 +28,8 @@ TEST(PatternAtoms, GivesWhatEveryMatchHolds) {
         bool usable;
         std::vector<std::string> strings;
     } cases[] = {
-        {"ERROR [0-9]{3} timeout", true, {" timeout"}}, // one atom of an AND is enough
-        {"(disk|memory) (full|exhausted)",
-         true,
-         {"memory full", "memory exhau", " full", " exhau"}},
+        {"ERROR [0-9]{3} timeout", true, {"timeout"}}, // one atom of an AND, without spaces
+        {"(disk|memory) (full|exhausted)", true, {"memory full", "memory exhau", "full", "exhau"}},
         {"code=5\\d\\d", true, {"code=5"}}, // ten atoms by what they start with
         {"disk", true, {"disk", "dis\xE2\x84\xAA", "di\xC5\xBFk", "di\xC5\xBF\xE2\x84\xAA"}},
         {"\xC3\xA9t\xC3\xA9", true, {"t"}}, // only ASCII can be looked for in any case
