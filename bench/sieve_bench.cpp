@@ -1,17 +1,23 @@
 // Speed of the sieved piece walk against the plain one on real log files, in
-// memory and read from the bottom with positioned reads into a reused buffer.
+// memory and read from the bottom with positioned reads into a reused buffer, and of
+// the searches for many strings by their number.
 //   sieve_bench LOG... [--benchmark_...]
-// The strings are those that bench/run looks for and never finds.
+// The strings are those that bench/run looks for and never finds; the many strings are
+// random lowercase words of 5 to 20 letters, as bench/run's.
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "tool/search/Fingerprints.h"
+#include "tool/search/LineEnds.h"
+#include "tool/search/PackedSearch.h"
 #include "tool/walk/LineMatch.h"
 #include "tool/walk/PieceWalk.h"
 
@@ -28,6 +34,17 @@ std::string ReadWhole(const char* name) {
         for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
             text.append(buffer, got);
         std::fclose(file);
+    }
+    return text;
+}
+
+// The log, read once while its benchmarks run.
+const std::string& Loaded(const std::string& name) {
+    static std::string text;
+    static std::string loaded;
+    if (loaded != name) {
+        text = ReadWhole(name.c_str());
+        loaded = name;
     }
     return text;
 }
@@ -54,12 +71,7 @@ long long WalkInPieces(const std::string& text, std::size_t piece, const PieceWa
 
 void InMemory(benchmark::State& state, const std::string& name, StringSieve::Vectors vectors,
               bool sieved) {
-    static std::string text;
-    static std::string loaded;
-    if (loaded != name) {
-        text = ReadWhole(name.c_str());
-        loaded = name;
-    }
+    const std::string& text = Loaded(name);
     const StringSieve sieve(kErrors, kOks, vectors);
     long long lines = 0;
     for (auto _ : state)
@@ -119,6 +131,75 @@ void Read(benchmark::State& state, const std::string& name, bool walk) {
     state.counters["lines"] = static_cast<double>(lines);
 }
 
+std::vector<std::string> Words(std::size_t count) {
+    std::mt19937 random(24);
+    std::vector<std::string> words(count);
+    for (std::string& word : words)
+        for (std::size_t length = 5 + random() % 16; word.size() < length;)
+            word += static_cast<char>('a' + random() % 26);
+    return words;
+}
+
+// Each search of the many strings over pieces of 256 KiB, bottom first, finding none: the
+// packed search, the fingerprints with the line ends counted after them, and the sieve as it
+// chooses. UTF-16LE logs (named *.utf16) are searched for the words' UTF-16 forms.
+enum class Search { Packed, Fingerprints, Sieve };
+
+void ManyStrings(benchmark::State& state, const std::string& name, Search search,
+                 std::size_t sets) {
+    const std::string& text = Loaded(name);
+    const bool utf16 = name.size() > 6 && name.compare(name.size() - 6, 6, ".utf16") == 0;
+    const std::size_t unit = utf16 ? 2 : 1;
+    const std::vector<std::string> words = Words(static_cast<std::size_t>(state.range(0)));
+    std::vector<std::string> forms;
+    for (const std::string& word : words) {
+        std::string form;
+        for (const char c : word)
+            form += utf16 ? std::string{c, '\0'} : std::string{c};
+        forms.push_back(form);
+    }
+    std::vector<SieveString> strings;
+    for (const std::string& form : forms)
+        strings.push_back(SieveString{form.data(), form.size()});
+    const PackedSearch packed(strings, unit, StringSieve::Vectors::Best, sets);
+    const Fingerprints fingerprints(strings, unit);
+    const StringSieve sieve8(words, {});
+    const auto sieve = utf16 ? sieve8.ForUtf16Le() : nullptr;
+    const StringSieve& chosen = utf16 ? *sieve : sieve8;
+    constexpr std::size_t kPiece = 256 * KiB;
+    const std::size_t start = utf16 ? 2 : 0; // past the byte order mark
+    std::size_t lineEnds = 0;
+    for (auto _ : state) {
+        lineEnds = 0;
+        for (std::size_t end = text.size() - (text.size() - start) % unit; end > start;) {
+            const std::size_t begin = end - start > kPiece ? end - kPiece : start;
+            const char* piece = text.data() + begin;
+            const std::size_t size = end - begin;
+            std::size_t ends = 0;
+            const char* found = nullptr;
+            switch (search) {
+            case Search::Packed:
+                found = packed.FindLast(piece, 0, size, size, ends);
+                break;
+            case Search::Fingerprints:
+                found = fingerprints.FindLast(piece, 0, size, size);
+                ends = CountLineEnds(piece, piece + size, unit);
+                break;
+            case Search::Sieve:
+                found = chosen.FindLast(piece, size, &ends);
+            }
+            if (found != nullptr) {
+                state.SkipWithError("a word was found");
+                return;
+            }
+            lineEnds += ends;
+            end = begin;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["lines"] = static_cast<double>(lineEnds);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +232,25 @@ int main(int argc, char** argv) {
             ->Arg(1024 * KiB)
             ->Arg(4096 * KiB)
             ->Unit(benchmark::kMillisecond);
+    }
+    for (const std::string& log : logs) {
+        const std::string base = log.substr(log.rfind('/') + 1);
+        const std::pair<Search, std::string> searches[] = {
+            {Search::Packed, "packed"},   {Search::Packed, "packed-1"},
+            {Search::Packed, "packed-2"}, {Search::Packed, "packed-3"},
+            {Search::Packed, "packed-4"}, {Search::Fingerprints, "fingerprints"},
+            {Search::Sieve, "sieve"}};
+        for (const auto& [search, label] : searches) {
+            // packed-N has N sets of buckets; packed chooses them.
+            const std::size_t sets =
+                label.rfind("packed-", 0) == 0 ? std::stoul(label.substr(7)) : 0;
+            auto* bench = benchmark::RegisterBenchmark(("strings-" + label + "/" + base).c_str(),
+                                                       ManyStrings, log, search, sets);
+            for (const int count :
+                 {9, 16, 24, 32, 40, 48, 64, 80, 96, 128, 160, 200, 256, 320, 400, 512, 1000, 5000})
+                bench->Arg(count);
+            bench->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::RunSpecifiedBenchmarks();
 }

@@ -6,6 +6,7 @@
 #else
 #include "platform/Types.h"
 
+#define PF_SSSE3_INSTRUCTIONS_AVAILABLE 36U
 #define PF_AVX2_INSTRUCTIONS_AVAILABLE 40U
 
 // Whether the processor, and the system with it, supports the feature.

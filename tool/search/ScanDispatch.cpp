@@ -1,6 +1,7 @@
 #include "tool/search/ScanDispatch.h"
 
 #include "platform/ProcessorFeatures.h"
+#include "tool/search/generic/PackedSearchKernel.h"
 #include "tool/search/generic/SieveVectors.h"
 #include "tool/search/generic/StringSieveKernel.h"
 
@@ -33,6 +34,19 @@ template <typename U>
 constexpr SieveScans kOneByOne = {FindLastOneByOne<U>, CountLineEndsOneByOne<U>,
                                   FindLastLineEndOneByOne<U>};
 
+template <typename U, std::size_t Sets>
+const char* FindLastPackedOneByOne(const char* text, std::size_t from, std::size_t to,
+                                   std::size_t limit, const PackedStrings& packed,
+                                   std::size_t& lineEnds) {
+    lineEnds = 0;
+    return AddFindLastPackedOneByOne<U, Sets>(text, from, to, limit, packed, lineEnds);
+}
+
+template <typename U>
+constexpr PackedScans kPackedOneByOne = {
+    {FindLastPackedOneByOne<U, 1>, FindLastPackedOneByOne<U, 2>, FindLastPackedOneByOne<U, 3>,
+     FindLastPackedOneByOne<U, 4>}};
+
 } // namespace
 
 const SieveScans& ScansFor(VectorWidth vectors, std::size_t unit) {
@@ -50,4 +64,18 @@ const SieveScans& ScansFor(VectorWidth vectors, std::size_t unit) {
     if (scans != nullptr)
         return *scans;
     return unit == 2 ? kOneByOne<Utf16Units> : kOneByOne<ByteUnits>;
+}
+
+const PackedScans& PackedScansFor(VectorWidth vectors, std::size_t unit) {
+    static const bool hasSsse3 =
+        IsProcessorFeaturePresent(PF_SSSE3_INSTRUCTIONS_AVAILABLE) != FALSE;
+    static const bool hasAvx2 = IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE) != FALSE;
+    const PackedScans* scans = nullptr;
+    if ((vectors == VectorWidth::Avx2 || vectors == VectorWidth::Best) && hasAvx2)
+        scans = Avx2PackedScans(unit);
+    else if (vectors != VectorWidth::None && hasSsse3)
+        scans = Ssse3PackedScans(unit);
+    if (scans != nullptr)
+        return *scans;
+    return unit == 2 ? kPackedOneByOne<Utf16Units> : kPackedOneByOne<ByteUnits>;
 }

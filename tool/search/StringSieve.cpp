@@ -126,12 +126,14 @@ void StringSieve::Keep(std::vector<std::string> keptTexts, std::vector<std::stri
         // Fingerprints hash the bytes as they stand.
         (text.size() >= 4 && folds[i].empty() ? fingerprinted : scanned).push_back(strings.back());
     }
-    // From about five scans on, one pass of fingerprints costs less (measured: 40 strings).
-    constexpr std::size_t kFingerprintsFrom = 5 * kSieveStringsPerScan;
+    // Below this, the packed search costs less on every shape of log that sieve_bench measures.
+    constexpr std::size_t kFingerprintsFrom = 256;
     if (fingerprinted.size() >= kFingerprintsFrom)
         fingerprints = std::make_unique<Fingerprints>(fingerprinted, unit);
     else
         scanned = strings;
+    if (scanned.size() > kSieveStringsPerScan)
+        packed = std::make_unique<PackedSearch>(scanned, unit, vectors);
 }
 
 std::unique_ptr<StringSieve> StringSieve::ForUtf16Le() const {
@@ -153,6 +155,8 @@ const char* StringSieve::FindLast(const char* text, std::size_t size, std::size_
     const char* last = nullptr;
     if (count > 0 && count <= kSieveStringsPerScan) {
         last = scans->findLast(text, 0, size, size, strings.data(), count, ends);
+    } else if (packed != nullptr && fingerprints == nullptr) {
+        last = packed->FindLast(text, 0, size, size, ends);
     } else {
         last = count == 0 ? nullptr : FindLastOfMany(text, size);
         if (lineEnds != nullptr)
@@ -167,19 +171,19 @@ const char* StringSieve::FindLast(const char* text, std::size_t size, std::size_
 // without scanning the whole text for the others.
 const char* StringSieve::FindLastOfMany(const char* text, std::size_t size) const {
     constexpr std::size_t kBlock = std::size_t{64} << 10;
-    const std::size_t count = scanned.size();
     for (std::size_t high = size; high > 0;) {
         const std::size_t low = high > kBlock ? high - kBlock : 0;
-        const char* last = fingerprints ? fingerprints->FindLast(text, low, high, size) : nullptr;
-        for (std::size_t first = 0; first < count; first += kSieveStringsPerScan) {
-            const std::size_t from =
-                last != nullptr ? static_cast<std::size_t>(last - text) + unit : low;
-            std::size_t unused = 0;
-            if (const char* found =
-                    scans->findLast(text, from, high, size, scanned.data() + first,
-                                    std::min(kSieveStringsPerScan, count - first), unused))
-                last = found;
-        }
+        const char* last = fingerprints->FindLast(text, low, high, size);
+        const std::size_t from =
+            last != nullptr ? static_cast<std::size_t>(last - text) + unit : low;
+        std::size_t unused = 0;
+        const char* found =
+            packed != nullptr ? packed->FindLast(text, from, high, size, unused)
+            : scanned.empty()
+                ? nullptr
+                : scans->findLast(text, from, high, size, scanned.data(), scanned.size(), unused);
+        if (found != nullptr)
+            last = found;
         if (last != nullptr)
             return last;
         high = low;

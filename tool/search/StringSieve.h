@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tool/search/Fingerprints.h"
+#include "tool/search/PackedSearch.h"
 #include "tool/search/generic/SieveScans.h"
 
 // What a sieve looks for: strings that stand byte for byte, and strings whose ASCII letters
@@ -62,9 +63,10 @@ class StringSieve {
     std::vector<std::string> folds;   // for each text, its fold bytes, or empty: byte for byte
     std::vector<SieveString> strings; // pointing into texts and folds
     // With many strings, those of four bytes or more are found by their fingerprints and
-    // the others in scans of a few at a time.
+    // the others in a scan, or with more than one scan takes in the packed search.
     std::unique_ptr<Fingerprints> fingerprints;
     std::vector<SieveString> scanned;
+    std::unique_ptr<PackedSearch> packed;
     bool matchesEveryLine = false;
     std::size_t longest = 0;
     const SieveScans* scans;

@@ -90,6 +90,57 @@ const char* AddFindLastOneByOne(const char* text, std::size_t from, std::size_t 
     return nullptr;
 }
 
+// The windows of V::Width bytes whose starts lie in [from, top), the highest first: the highest
+// start among a window's candidates(window), a mask of a bit per byte, at which standsAt(start)
+// holds, with the line ends from there to top added to lineEnds; or null, with those of
+// [from, top) added. A window reads its bytes only; candidates may read further.
+template <typename V, typename U, typename Candidates, typename Confirms>
+const char* AddFindLastInWindows(const char* text, std::size_t from, std::size_t top,
+                                 const Candidates& candidates, const Confirms& standsAt,
+                                 std::size_t& lineEnds) {
+    const auto lineEnd = U::template Splat<V>(kLineEnd);
+    // The window at `low`, its starts in [low, high): the highest that a string stands at,
+    // with the line ends from there added to lineEnds.
+    const auto findIn = [&](std::size_t low, unsigned valid, typename V::Bytes lineEndsHere,
+                            std::size_t& counted) -> const char* {
+        for (unsigned mask = candidates(text + low) & valid & U::Starts; mask != 0;) {
+            const unsigned bit = HighestBit(mask);
+            if (standsAt(low + bit)) {
+                counted += CountBits(V::Mask(lineEndsHere) & valid & (V::All << bit)) / U::Size;
+                return text + low + bit;
+            }
+            mask &= ~(1u << bit);
+        }
+        return nullptr;
+    };
+    std::size_t high = top;
+    while (high - from >= V::Width) {
+        // Each byte of the sums counts the line ends of up to 255 windows.
+        const std::size_t windows = (high - from) / V::Width;
+        const std::size_t stop = high - (windows < 255 ? windows : 255) * V::Width;
+        auto sums = V::Zero();
+        for (; high != stop; high -= V::Width) {
+            const auto lineEndsHere =
+                U::template Equal<V>(V::Load(text + high - V::Width), lineEnd);
+            if (const char* found = findIn(high - V::Width, V::All, lineEndsHere, lineEnds)) {
+                lineEnds += V::Sum(sums) / U::Size;
+                return found;
+            }
+            sums = V::Subtract(sums, lineEndsHere);
+        }
+        lineEnds += V::Sum(sums) / U::Size;
+    }
+    if (high == from)
+        return nullptr;
+    // The starts left lie in a window that overlaps the one above it.
+    const unsigned valid = (1u << (high - from)) - 1;
+    const auto lineEndsHere = U::template Equal<V>(V::Load(text + from), lineEnd);
+    if (const char* found = findIn(from, valid, lineEndsHere, lineEnds))
+        return found;
+    lineEnds += CountBits(V::Mask(lineEndsHere) & valid) / U::Size;
+    return nullptr;
+}
+
 // A window of V::Width bytes is a candidate where the first and the last unit of some
 // string both stand in their places; only candidates are compared in full, the highest
 // first. The line ends are counted in the same pass. The number of strings is a template

@@ -8,3 +8,11 @@ const SieveScans* Sse2SieveScans(std::size_t) {
 const SieveScans* Avx2SieveScans(std::size_t) {
     return nullptr;
 }
+
+const PackedScans* Ssse3PackedScans(std::size_t) {
+    return nullptr;
+}
+
+const PackedScans* Avx2PackedScans(std::size_t) {
+    return nullptr;
+}

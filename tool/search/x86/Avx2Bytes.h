@@ -14,6 +14,9 @@ struct Avx2Bytes {
     static Bytes Load(const char* p) {
         return _mm256_loadu_si256(reinterpret_cast<const Bytes*>(p));
     }
+    static void Store(char* p, Bytes bytes) {
+        _mm256_storeu_si256(reinterpret_cast<Bytes*>(p), bytes);
+    }
     static Bytes Equal(Bytes a, Bytes b) { return _mm256_cmpeq_epi8(a, b); }
     static Bytes Splat16(unsigned unit) { return _mm256_set1_epi16(static_cast<short>(unit)); }
     static Bytes Equal16(Bytes a, Bytes b) { return _mm256_cmpeq_epi16(a, b); }
@@ -21,6 +24,12 @@ struct Avx2Bytes {
     static Bytes Or(Bytes a, Bytes b) { return _mm256_or_si256(a, b); }
     static Bytes Zero() { return _mm256_setzero_si256(); }
     static Bytes Subtract(Bytes a, Bytes b) { return _mm256_sub_epi8(a, b); }
+    // Byte i of the table's half that byte i stands in, at the index the low half of byte i of
+    // `indices` gives; 0 where its top bit is set.
+    static Bytes Shuffle(Bytes table, Bytes indices) { return _mm256_shuffle_epi8(table, indices); }
+    static Bytes HighHalves(Bytes bytes) {
+        return _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi8(0x0F));
+    }
     static constexpr unsigned All = 0xFFFFFFFFu; // a bit for each byte
     // Bit i is the top bit of byte i.
     static unsigned Mask(Bytes bytes) { return static_cast<unsigned>(_mm256_movemask_epi8(bytes)); }
