@@ -245,8 +245,9 @@ TEST(StringSieve, HasNoUtf16FormForAStringThatMayStandInsideACharacter) {
             << testing::PrintToString(c.string);
 }
 
-// On both sides of the count from which fingerprints are used, with strings that share their
-// first four bytes and strings too short for a fingerprint, 8-bit and UTF-16LE.
+// On both sides of the counts from which the packed search takes more buckets and from which
+// fingerprints are used (256 strings of four bytes or more), with strings that share their first
+// four bytes and strings too short for a fingerprint, 8-bit and UTF-16LE.
 TEST(StringSieve, ManyStringsAreFoundAsASearchForEachStringDoes) {
     std::mt19937 random(33);
     const auto word = [&](std::size_t length, char first = 'a') {
@@ -255,7 +256,7 @@ TEST(StringSieve, ManyStringsAreFoundAsASearchForEachStringDoes) {
             text += static_cast<char>(first + random() % 4);
         return text;
     };
-    for (const std::size_t count : {8, 9, 16, 41, 64, 300}) {
+    for (const std::size_t count : {8, 9, 16, 41, 48, 49, 64, 97, 145, 300, 400}) {
         for (int round = 0; round < 60; ++round) {
             // In every third round some strings stand in any case, and pieces of the text
             // are in upper case.
