@@ -28,9 +28,11 @@ bool SortsBefore(const SieveString& a, const SieveString& b, std::size_t unit) {
 PackedString WithPrefix(const SieveString& string) {
     const std::size_t bytes = std::min<std::size_t>(string.size, 4);
     const unsigned char all[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-    PackedString packed{0, 0, string};
+    PackedString packed{0, 0, 0, string};
     std::memcpy(&packed.prefix, string.text, bytes);
     std::memcpy(&packed.prefixMask, all, bytes);
+    if (string.fold != nullptr)
+        std::memcpy(&packed.prefixFold, string.fold, bytes);
     return packed;
 }
 
@@ -59,9 +61,14 @@ PackedSearch::PackedSearch(const std::vector<SieveString>& strings, std::size_t 
             packed.strings.push_back(WithPrefix(string));
             const std::size_t units = SiftedUnits(string, unit);
             for (std::size_t k = 0; k < units; ++k) {
-                const auto byte = static_cast<unsigned char>(string.text[k * unit]);
-                packed.low[set][k][byte & 0x0F] |= bit;
-                packed.high[set][k][byte >> 4] |= bit;
+                // A letter in any case stands in the text in either, with the fold bit clear.
+                const unsigned byte = static_cast<unsigned char>(string.text[k * unit]);
+                const unsigned fold =
+                    string.fold != nullptr ? static_cast<unsigned char>(string.fold[k * unit]) : 0;
+                for (const unsigned stands : {byte, byte & ~fold}) {
+                    packed.low[set][k][stands & 0x0F] |= bit;
+                    packed.high[set][k][stands >> 4] |= bit;
+                }
             }
             for (std::size_t k = units; k < kPackedUnits; ++k)
                 for (unsigned half = 0; half < 16; ++half) {

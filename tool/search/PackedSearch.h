@@ -10,9 +10,9 @@
 
 class PackedSearch {
   public:
-    // Strings of a unit or more, which must outlive the search; with 2-byte units, strings
-    // start at even offsets only. Sets of eight buckets: 1 to kPackedSets, or 0 to choose by
-    // the number of strings.
+    // Strings of a unit or more, byte for byte or in any case, which must outlive the search;
+    // with 2-byte units, strings start at even offsets only. Sets of eight buckets: 1 to
+    // kPackedSets, or 0 to choose by the number of strings.
     PackedSearch(const std::vector<SieveString>& strings, std::size_t unit, VectorWidth vectors,
                  std::size_t sets = 0);
     PackedSearch(const PackedSearch&) = delete;

@@ -16,14 +16,27 @@ struct Found {
     std::size_t lineEnds;
 };
 
+// A string and its fold bytes, empty when it stands byte for byte.
+struct Wanted {
+    std::string text;
+    std::string fold;
+};
+
+bool StandsAt(const std::string& text, std::size_t at, const Wanted& wanted) {
+    for (std::size_t i = 0; i < wanted.text.size(); ++i)
+        if ((text[at + i] | (wanted.fold.empty() ? '\0' : wanted.fold[i])) != wanted.text[i])
+            return false;
+    return true;
+}
+
 // Each start from the top down, compared in full with each string.
 Found PlainFindLast(const std::string& text, std::size_t from, std::size_t to, std::size_t limit,
-                    const std::vector<std::string>& strings, std::size_t unit) {
+                    const std::vector<Wanted>& strings, std::size_t unit) {
     std::size_t lineEnds = 0;
     for (std::size_t at = to; at > from;) {
         at -= unit;
-        for (const std::string& string : strings)
-            if (string.size() <= limit - at && text.compare(at, string.size(), string) == 0)
+        for (const Wanted& string : strings)
+            if (string.text.size() <= limit - at && StandsAt(text, at, string))
                 return {static_cast<std::ptrdiff_t>(at), lineEnds};
         lineEnds += text[at] == '\n' && (unit == 1 || text[at + 1] == '\0');
     }
@@ -38,14 +51,39 @@ struct Alphabet {
     std::vector<std::string> filler;    // line ends and what no string starts with
 };
 
+// '@' and '`' differ as 'A' and 'a' do, but are no letters.
 const Alphabet kBytes = {
-    1, {"a", "b", "c", "d", "\xFF", "A"}, {"x", "y", " ", "\n", std::string(1, '\0')}};
+    1, {"a", "b", "c", "d", "\xFF", "A", "@"}, {"x", "y", " ", "`", "\n", std::string(1, '\0')}};
 // 0A and 61 ('a') at odd offsets, and a line end's bytes in other units.
 const Alphabet kUtf16 = {2,
                          {std::string("a\0", 2), std::string("b\0", 2), std::string("\x0A\x0A", 2),
-                          std::string("\x0A\x61", 2), std::string("\x61\x0A", 2), "aa"},
+                          std::string("\x0A\x61", 2), std::string("\x61\x0A", 2), "aa",
+                          std::string("A\0", 2), std::string("@\0", 2)},
                          {std::string("x\0", 2), std::string("\n\0", 2), std::string("\0\n", 2),
                           std::string("\0\0", 2), std::string(" a", 2)}};
+
+bool IsLetterAt(const std::string& text, std::size_t at, std::size_t unit) {
+    const int lower = text[at] | 0x20;
+    return lower >= 'a' && lower <= 'z' && (unit == 1 || text[at + 1] == '\0');
+}
+
+// The string in any case: its letters in lower case, with 0x20 in their fold bytes.
+Wanted AnyCase(std::string text, std::size_t unit) {
+    std::string fold(text.size(), '\0');
+    for (std::size_t at = 0; at < text.size(); at += unit)
+        if (IsLetterAt(text, at, unit)) {
+            text[at] = static_cast<char>(text[at] | 0x20);
+            fold[at] = 0x20;
+        }
+    return {text, fold};
+}
+
+std::string InSomeCase(std::mt19937& random, std::string text, std::size_t unit) {
+    for (std::size_t at = 0; at < text.size(); at += unit)
+        if (IsLetterAt(text, at, unit) && random() % 2 == 0)
+            text[at] = static_cast<char>(text[at] ^ 0x20);
+    return text;
+}
 
 std::string Units(std::mt19937& random, const std::vector<std::string>& alphabet,
                   std::size_t count) {
@@ -55,31 +93,32 @@ std::string Units(std::mt19937& random, const std::vector<std::string>& alphabet
     return text;
 }
 
-// Of 1 to 3 units, of 4 or more that share their first four, or of 4 to 12 units.
-std::vector<std::string> Strings(std::mt19937& random, const Alphabet& alphabet, std::size_t count,
-                                 bool withShort) {
+// Of 1 to 3 units, of 4 or more that share their first four, or of 4 to 12 units; with
+// anyCase, about half of them in any case.
+std::vector<Wanted> Strings(std::mt19937& random, const Alphabet& alphabet, std::size_t count,
+                            bool withShort, bool anyCase) {
     const std::string shared = Units(random, alphabet.inStrings, 4);
-    std::vector<std::string> strings;
+    std::vector<Wanted> strings;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t kind = random() % 3;
-        if (kind == 0 && withShort)
-            strings.push_back(Units(random, alphabet.inStrings, 1 + random() % 3));
-        else if (kind == 1)
-            strings.push_back(shared + Units(random, alphabet.inStrings, random() % 6));
-        else
-            strings.push_back(Units(random, alphabet.inStrings, 4 + random() % 9));
+        const std::string text =
+            kind == 0 && withShort ? Units(random, alphabet.inStrings, 1 + random() % 3)
+            : kind == 1            ? shared + Units(random, alphabet.inStrings, random() % 6)
+                                   : Units(random, alphabet.inStrings, 4 + random() % 9);
+        strings.push_back(anyCase && random() % 2 == 0 ? AnyCase(text, alphabet.unit)
+                                                       : Wanted{text, ""});
     }
     return strings;
 }
 
-std::string Text(std::mt19937& random, const Alphabet& alphabet,
-                 const std::vector<std::string>& strings, std::size_t pieces) {
+std::string Text(std::mt19937& random, const Alphabet& alphabet, const std::vector<Wanted>& strings,
+                 std::size_t pieces) {
     std::string text;
     for (std::size_t piece = 0; piece < pieces; ++piece) {
-        std::string string = strings[random() % strings.size()];
+        std::string string = strings[random() % strings.size()].text;
         switch (random() % 8) {
         case 0:
-            text += string;
+            text += InSomeCase(random, string, alphabet.unit);
             break;
         case 1: // a near miss
             string[random() % string.size()] ^= 4;
@@ -93,10 +132,18 @@ std::string Text(std::mt19937& random, const Alphabet& alphabet,
         }
     }
     // Sometimes a string cut short at the end, which does not stand there.
-    const std::string& last = strings[random() % strings.size()];
+    const std::string& last = strings[random() % strings.size()].text;
     if (random() % 2 == 0 && last.size() > alphabet.unit)
         text += last.substr(0, last.size() - alphabet.unit);
     return text;
+}
+
+std::string Printed(const std::vector<Wanted>& strings) {
+    std::string printed;
+    for (const Wanted& string : strings)
+        printed +=
+            testing::PrintToString(string.text) + (string.fold.empty() ? " " : " (any case) ");
+    return printed;
 }
 
 // The text up to limit alone in an allocation of its size, so that the sanitizer sees any
@@ -110,7 +157,8 @@ std::unique_ptr<char[]> CopyUpTo(const std::string& text, std::size_t limit) {
 } // namespace
 
 // Every number of buckets, on both sides of each count at which a set of buckets is added, with
-// texts that reach across many windows and bounds that cut windows and strings anywhere.
+// texts that reach across many windows and bounds that cut windows and strings anywhere; in
+// every other round some strings stand in any case.
 TEST(PackedSearch, FindsTheLastStartAsAPlainSearchDoes) {
     std::mt19937 random(47);
     const std::size_t counts[] = {1, 2, 8, 9, 16, 17, 40, 48, 49, 96, 97, 144, 145, 200, 255};
@@ -118,11 +166,13 @@ TEST(PackedSearch, FindsTheLastStartAsAPlainSearchDoes) {
         const std::size_t unit = alphabet->unit;
         for (const std::size_t count : counts) {
             for (int round = 0; round < 12; ++round) {
-                const std::vector<std::string> strings =
-                    Strings(random, *alphabet, count, round % 3 != 0);
+                const std::vector<Wanted> strings =
+                    Strings(random, *alphabet, count, round % 3 != 0, round % 2 != 0);
                 std::vector<SieveString> sieveStrings;
-                for (const std::string& string : strings)
-                    sieveStrings.push_back(SieveString{string.data(), string.size()});
+                for (const Wanted& string : strings)
+                    sieveStrings.push_back(
+                        SieveString{string.text.data(), string.text.size(),
+                                    string.fold.empty() ? nullptr : string.fold.data()});
                 std::vector<std::unique_ptr<PackedSearch>> searches;
                 for (std::size_t sets = 0; sets <= kPackedSets; ++sets)
                     for (const VectorWidth vectors : kWidths)
@@ -148,7 +198,7 @@ TEST(PackedSearch, FindsTheLastStartAsAPlainSearchDoes) {
                         const char* found =
                             searches[i]->FindLast(copy.get(), from, to, limit, lineEnds);
                         ASSERT_EQ(found == nullptr ? -1 : found - copy.get(), expected.at)
-                            << count << " strings " << testing::PrintToString(strings) << " in "
+                            << count << " strings " << Printed(strings) << " in "
                             << testing::PrintToString(text) << " [" << from << ", " << to
                             << ") up to " << limit << ", sets " << i / 4 << ", vectors " << i % 4;
                         ASSERT_EQ(lineEnds, expected.lineEnds);

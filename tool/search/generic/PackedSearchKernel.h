@@ -47,8 +47,11 @@ bool PackedStandsAt(const PackedStrings& packed, std::uint32_t buckets, const ch
         for (std::uint32_t i = packed.bucketStart[bucket]; i < packed.bucketStart[bucket + 1];
              ++i) {
             const PackedString& s = packed.strings[i];
-            if ((word & s.prefixMask) == s.prefix && s.string.size <= room &&
-                std::memcmp(text + at, s.string.text, s.string.size) == 0)
+            if (((word | s.prefixFold) & s.prefixMask) != s.prefix || s.string.size > room)
+                continue;
+            if (s.string.fold != nullptr
+                    ? StandsInAnyCase(text + at, s.string)
+                    : std::memcmp(text + at, s.string.text, s.string.size) == 0)
                 return true;
         }
     }

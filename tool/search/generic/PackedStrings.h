@@ -15,9 +15,11 @@ constexpr std::size_t kPackedUnits = 4;
 constexpr std::size_t kPackedSets = 4;
 
 struct PackedString {
-    // Its first four bytes, or all of a shorter one, as a word read from the text holds them.
+    // Its first four bytes, or all of a shorter one, as a word read from the text holds them,
+    // and their fold bytes, to be ORed into the text's.
     std::uint32_t prefix;
     std::uint32_t prefixMask;
+    std::uint32_t prefixFold;
     SieveString string;
 };
 
