@@ -1,7 +1,9 @@
 #include "tool/search/StringSieve.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 #include "tool/search/LineEnds.h"
 #include "tool/search/ScanDispatch.h"
@@ -63,6 +65,36 @@ std::string FoldBytes(const std::string& text, std::size_t unit) {
     return any ? fold : std::string();
 }
 
+// Strings by their first four bytes (all of a shorter one): a text is searched for all of them
+// with a few look-ups at each place, however many there are. The strings must outlive it.
+class StringIndex {
+  public:
+    void Add(const std::string& text) {
+        byStart.emplace(Start(text.data(), std::min<std::size_t>(4, text.size())), &text);
+    }
+
+    bool AnyIn(const std::string& text) const {
+        for (std::size_t at = 0; at < text.size(); ++at)
+            for (std::size_t n = 1; n <= 4 && at + n <= text.size(); ++n) {
+                const auto [first, end] = byStart.equal_range(Start(text.data() + at, n));
+                for (auto found = first; found != end; ++found)
+                    if (text.compare(at, found->second->size(), *found->second) == 0)
+                        return true;
+            }
+        return false;
+    }
+
+  private:
+    // n bytes, up to four, with their number.
+    static std::uint64_t Start(const char* bytes, std::size_t n) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, bytes, n);
+        return word | std::uint64_t{n} << 32;
+    }
+
+    std::unordered_multimap<std::uint64_t, const std::string*> byStart;
+};
+
 } // namespace
 
 StringSieve::StringSieve(const std::vector<std::string>& errorStrings,
@@ -89,16 +121,15 @@ StringSieve::StringSieve(const SieveStrings& wanted, Vectors vectors)
     std::stable_sort(all.begin(), all.end(), [](const Wanted& a, const Wanted& b) {
         return a.text.size() < b.text.size();
     });
-    const auto holds = [](const Wanted& longer, const Wanted& shorter) {
-        if (shorter.anyCase)
-            return LowerCase(longer.text).find(shorter.text) != std::string::npos;
-        return !longer.anyCase && longer.text.find(shorter.text) != std::string::npos;
-    };
+    StringIndex exact, anyCase; // of the strings kept
     std::vector<Wanted> kept;
-    for (const Wanted& string : all)
-        if (std::none_of(kept.begin(), kept.end(),
-                         [&](const Wanted& shorter) { return holds(string, shorter); }))
-            kept.push_back(string);
+    for (const Wanted& string : all) {
+        if ((!string.anyCase && exact.AnyIn(string.text)) ||
+            anyCase.AnyIn(string.anyCase ? string.text : LowerCase(string.text)))
+            continue;
+        (string.anyCase ? anyCase : exact).Add(string.text);
+        kept.push_back(string);
+    }
     std::vector<std::string> texts, folds;
     for (const Wanted& string : kept) {
         texts.push_back(string.text);
