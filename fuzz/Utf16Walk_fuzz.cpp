@@ -19,7 +19,8 @@
 namespace {
 
 std::vector<std::string> Strings(FuzzedDataProvider& input, const std::string& utf8) {
-    std::vector<std::string> strings(input.ConsumeIntegralInRange<std::size_t>(0, 64));
+    // As many as the sieved walk's target takes.
+    std::vector<std::string> strings(input.ConsumeIntegralInRange<std::size_t>(0, 200));
     for (std::string& string : strings) {
         const auto from = input.ConsumeIntegralInRange<std::size_t>(0, utf8.size());
         string = input.ConsumeBool() ? utf8.substr(from, input.ConsumeIntegralInRange(1, 16))

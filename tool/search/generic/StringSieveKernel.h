@@ -53,9 +53,10 @@ bool StandsInAnyCase(const char* at, const SieveString& s) {
     return true;
 }
 
-// Whether one of the strings stands wholly in text[at, limit).
-bool StandsAt(const char* text, std::size_t at, std::size_t limit, const SieveString* strings,
-              std::size_t count) {
+// Whether one of the strings stands wholly in text[at, limit). Not inline: GCC then folds it into
+// the scans' loop, which walked a log 40% slower; so marked for files that never call it.
+[[maybe_unused]] bool StandsAt(const char* text, std::size_t at, std::size_t limit,
+                               const SieveString* strings, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const SieveString& s = strings[i];
         if (s.size > limit - at)
