@@ -176,14 +176,9 @@ const char* FindLastInWindows(const char* text, std::size_t from, std::size_t to
             lastFolds[i] = U::template Splat<V>(fold != nullptr ? fold + lastAt[i] : kNoFold);
         }
     }
-    const auto lineEnd = U::template Splat<V>(kLineEnd);
-    // The window at `low`, its starts in [low, high): the highest that a string stands at,
-    // with the line ends from there added to lineEnds.
-    const auto findIn = [&](std::size_t low, unsigned valid, typename V::Bytes lineEnds,
-                            std::size_t& counted) -> const char* {
-        const char* window = text + low;
+    const auto candidates = [&](const char* window) {
         const auto here = V::Load(window);
-        auto candidates = V::Zero();
+        auto found = V::Zero();
         for (std::size_t i = 0; i < Count; ++i) {
             auto first = here;
             auto last = V::Load(window + lastAt[i]);
@@ -191,44 +186,13 @@ const char* FindLastInWindows(const char* text, std::size_t from, std::size_t to
                 first = V::Or(first, firstFolds[i]);
                 last = V::Or(last, lastFolds[i]);
             }
-            candidates = V::Or(candidates, V::And(U::template Equal<V>(first, firsts[i]),
-                                                  U::template Equal<V>(last, lasts[i])));
+            found = V::Or(found, V::And(U::template Equal<V>(first, firsts[i]),
+                                        U::template Equal<V>(last, lasts[i])));
         }
-        for (unsigned mask = V::Mask(candidates) & valid & U::Starts; mask != 0;) {
-            const unsigned bit = HighestBit(mask);
-            if (StandsAt(text, low + bit, limit, strings, Count)) {
-                counted += CountBits(V::Mask(lineEnds) & valid & (V::All << bit)) / U::Size;
-                return window + bit;
-            }
-            mask &= ~(1u << bit);
-        }
-        return nullptr;
+        return V::Mask(found);
     };
-    std::size_t high = top;
-    while (high - from >= V::Width) {
-        // Each byte of the sums counts the line ends of up to 255 windows.
-        const std::size_t windows = (high - from) / V::Width;
-        const std::size_t stop = high - (windows < 255 ? windows : 255) * V::Width;
-        auto sums = V::Zero();
-        for (; high != stop; high -= V::Width) {
-            const auto lineEndsHere = U::template Equal<V>(V::Load(text + high - V::Width), lineEnd);
-            if (const char* found = findIn(high - V::Width, V::All, lineEndsHere, lineEnds)) {
-                lineEnds += V::Sum(sums) / U::Size;
-                return found;
-            }
-            sums = V::Subtract(sums, lineEndsHere);
-        }
-        lineEnds += V::Sum(sums) / U::Size;
-    }
-    if (high == from)
-        return nullptr;
-    // The starts left lie in a window that overlaps the one above it.
-    const unsigned valid = (1u << (high - from)) - 1;
-    const auto lineEndsHere = U::template Equal<V>(V::Load(text + from), lineEnd);
-    if (const char* found = findIn(from, valid, lineEndsHere, lineEnds))
-        return found;
-    lineEnds += CountBits(V::Mask(lineEndsHere) & valid) / U::Size;
-    return nullptr;
+    const auto standsAt = [&](std::size_t at) { return StandsAt(text, at, limit, strings, Count); };
+    return AddFindLastInWindows<V, U>(text, from, top, candidates, standsAt, lineEnds);
 }
 
 template <typename V, typename U>
