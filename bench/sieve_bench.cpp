@@ -241,14 +241,16 @@ int main(int argc, char** argv) {
             {Search::Packed, "packed-4"}, {Search::Fingerprints, "fingerprints"},
             {Search::Sieve, "sieve"}};
         for (const auto& [search, label] : searches) {
-            // packed-N has N sets of buckets; packed chooses them.
+            // packed-N has N sets of buckets, and is measured where it may be chosen; packed
+            // chooses them.
             const std::size_t sets =
                 label.rfind("packed-", 0) == 0 ? std::stoul(label.substr(7)) : 0;
             auto* bench = benchmark::RegisterBenchmark(("strings-" + label + "/" + base).c_str(),
                                                        ManyStrings, log, search, sets);
             for (const int count :
                  {9, 16, 24, 32, 40, 48, 64, 80, 96, 128, 160, 200, 256, 320, 400, 512, 1000, 5000})
-                bench->Arg(count);
+                if (sets == 0 || count <= 512)
+                    bench->Arg(count);
             bench->Unit(benchmark::kMillisecond);
         }
     }
