@@ -21,7 +21,7 @@ namespace {
 
 std::vector<std::string> Strings(FuzzedDataProvider& input) {
     // Up to more strings than one scan takes, than each set of the packed search's buckets
-    // takes (48), and, with both lists, than fingerprints are used from (256).
+    // takes (48), and, with both lists, than fingerprints are used above (200).
     std::vector<std::string> strings(input.ConsumeIntegralInRange<std::size_t>(0, 200));
     for (std::string& text : strings)
         text = input.ConsumeRandomLengthString(40);

@@ -42,10 +42,9 @@ PackedSearch::PackedSearch(const std::vector<SieveString>& strings, std::size_t 
                            VectorWidth vectors, std::size_t sets)
     : packed() {
     const std::size_t count = strings.size();
-    // Up to six strings a bucket, as measured by sieve_bench (see the README).
+    // As bench/switch-points measures them (see the README): three sets never cost least.
     if (sets == 0)
-        sets = std::min(kPackedSets, std::max<std::size_t>(1, (count + 47) / 48));
-    packed.sets = sets;
+        sets = count <= 48 ? 1 : count <= 96 ? 2 : 4;
     findLast = PackedScansFor(vectors, unit).findLast[sets - 1];
     std::vector<SieveString> sorted = strings;
     std::sort(sorted.begin(), sorted.end(), [unit](const SieveString& a, const SieveString& b) {

@@ -157,9 +157,10 @@ void StringSieve::Keep(std::vector<std::string> keptTexts, std::vector<std::stri
         // Fingerprints hash the bytes as they stand.
         (text.size() >= 4 && folds[i].empty() ? fingerprinted : scanned).push_back(strings.back());
     }
-    // Below this, the packed search costs less on every shape of log that sieve_bench measures.
-    constexpr std::size_t kFingerprintsFrom = 256;
-    if (fingerprinted.size() >= kFingerprintsFrom)
+    // Up to this, the packed search costs no more on any shape of log that bench/switch-points
+    // measures, and less on most.
+    constexpr std::size_t kPackedUpTo = 200;
+    if (fingerprinted.size() > kPackedUpTo)
         fingerprints = std::make_unique<Fingerprints>(fingerprinted, unit);
     else
         scanned = strings;

@@ -246,8 +246,8 @@ TEST(StringSieve, HasNoUtf16FormForAStringThatMayStandInsideACharacter) {
 }
 
 // On both sides of the counts from which the packed search takes more buckets and from which
-// fingerprints are used (256 strings of four bytes or more), with strings that share their first
-// four bytes and strings too short for a fingerprint, 8-bit and UTF-16LE.
+// fingerprints are used (above 200 strings of four bytes or more), with strings that share their
+// first four bytes and strings too short for a fingerprint, 8-bit and UTF-16LE.
 TEST(StringSieve, ManyStringsAreFoundAsASearchForEachStringDoes) {
     std::mt19937 random(33);
     const auto word = [&](std::size_t length, char first = 'a') {

@@ -24,7 +24,6 @@ struct PackedString {
 };
 
 struct PackedStrings {
-    std::size_t sets; // in use, 1 to kPackedSets
     // By set and unit, a bit for each bucket of the set by each value of a half byte; each
     // table twice over, as 32-byte vectors look up within each of their halves.
     alignas(32) unsigned char low[kPackedSets][kPackedUnits][32];
