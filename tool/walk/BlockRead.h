@@ -31,15 +31,15 @@ using ReadHint = std::function<void(std::uint64_t offset, std::uint64_t size)>;
 // second thread reads every other block of the largest size and searches it while the walk
 // reads and searches the blocks between: copying a page-cached file is bound by memory
 // bandwidth, which one thread does not use up. With `willRead`, the walk keeps the system
-// fetching the `window` bytes below the block it reads, told `step` bytes at a time: a system
-// reads ahead of forward reads only, so a walk up a log that is not in memory would otherwise
-// wait for the disk at every block.
+// fetching the bytes below the block it reads, as many as it has walked up to `window`, told
+// `step` bytes at a time: a system reads ahead of forward reads only, so a walk up a log that is
+// not in memory would otherwise wait for the disk at every block.
 struct ReadAhead {
     explicit ReadAhead(BlockReader read = {}, std::uint64_t from = std::uint64_t{1} << 20)
         : read(std::move(read)), from(from) {}
     BlockReader read;
     std::uint64_t from;
     ReadHint willRead;
-    std::uint64_t window = std::uint64_t{8} << 20;
-    std::uint64_t step = std::uint64_t{2} << 20;
+    std::uint64_t window = std::uint64_t{32} << 20;
+    std::uint64_t step = std::uint64_t{8} << 20;
 };

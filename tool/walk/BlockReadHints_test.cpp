@@ -106,6 +106,10 @@ TEST(BlockReadHints, TellOfEachBlockBeforeTheWalkReadsIt) {
             EXPECT_LE(e->size, c.step);
             told = e->offset;
             EXPECT_LE(lowestRead - told, c.window + c.step + c.blocks.largest) << c.size;
+            // Nor much further below than the walk has gone: it may end soon.
+            EXPECT_LE(lowestRead - told,
+                      std::max(c.step, c.size - lowestRead) + c.step + c.blocks.largest)
+                << c.size;
         }
         EXPECT_EQ(told, 0u) << c.size;
     }
