@@ -2,7 +2,8 @@
 // the machine falls on all of them alike, and prints for each command a line with
 // its best and median wall time in seconds and its peak anonymous memory in KiB
 // (resident memory that is not a file's pages: heap, stacks, private buffers),
-// read from /proc while it runs. Their output goes to a scratch file, not to
+// read from /proc while it runs once more, untimed: reading it every 200 us takes a
+// core's share that a program on several threads would miss from its time. Their output goes to a scratch file, not to
 // /dev/null: GNU grep stops at the first match when its output goes nowhere.
 //   measure RUNS COMMAND [ARGUMENT]... [';;' COMMAND [ARGUMENT]...]...
 //   BEFORE_EACH=SHELL_COMMAND   runs before every run, untimed (e.g. to drop the caches)
@@ -38,7 +39,8 @@ struct Command {
     long peak = 0;
 };
 
-void RunOnce(Command& command, std::FILE* scratch) {
+// Times the run, or samples its peak.
+void RunOnce(Command& command, std::FILE* scratch, bool sample) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -48,12 +50,16 @@ void RunOnce(Command& command, std::FILE* scratch) {
         _exit(127);
     }
     int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        command.peak = std::max(command.peak, AnonymousKiB(pid));
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (sample) {
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            command.peak = std::max(command.peak, AnonymousKiB(pid));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    } else {
+        ::waitpid(pid, &status, 0);
+        command.times.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    command.times.push_back(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
         std::fprintf(stderr, "measure: cannot run %s\n", command.argv[0]);
         std::exit(1);
@@ -95,8 +101,10 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "measure: %s failed\n", before);
                 return 1;
             }
-            RunOnce(command, scratch);
+            RunOnce(command, scratch, false);
         }
+    for (Command& command : commands)
+        RunOnce(command, scratch, true);
     for (Command& command : commands) {
         std::sort(command.times.begin(), command.times.end());
         std::printf("%.4f %.4f %ld\n", command.times.front(),
