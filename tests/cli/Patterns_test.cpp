@@ -5,7 +5,6 @@
 
 #include "tests/cli/CliFixture.h"
 #include "tests/support/PatternModel.h"
-#include "tests/support/Utf16Log.h"
 
 namespace {
 
@@ -105,16 +104,9 @@ TEST_F(Cli, ABadPatternIsToldInQuillorysWords) {
 // both programs' command lines.
 TEST_F(Cli, BothProgramsDecideRandomLogsAsTheModel) {
     std::mt19937 random(47);
-    for (int round = 0; round < 40; ++round) {
-        std::string text;
-        for (int line = static_cast<int>(random() % 12); line > 0; --line)
-            text += PatternModel::RandomLine(random) + "\n";
-        const std::string bytes = round % 4 == 3 ? Utf16Log(PatternModel::Utf16Of(text)) : text;
-        PatternModel::Terms errors = PatternModel::RandomTerms(random, 2);
-        const PatternModel::Terms oks = PatternModel::RandomTerms(random, 2);
-        if (errors.strings.empty() && errors.patterns.empty())
-            errors.strings.push_back("FATAL");
-        const bool ignoreCase = random() % 2 == 0;
+    for (int number = 0; number < 40; ++number) {
+        const PatternModel::Round round = PatternModel::RandomRound(random, number);
+        const auto& [text, bytes, errors, oks, ignoreCase] = round;
         const int expected = PatternModel::DecideFromBottom(bytes, errors, oks, ignoreCase).first;
 
         const std::string log = Log(bytes);

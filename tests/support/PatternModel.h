@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/LineRules.h"
+#include "tests/support/Utf16Log.h"
 
 namespace PatternModel {
 
@@ -107,6 +108,28 @@ inline Terms RandomTerms(std::mt19937& random, int most) {
     for (int i = static_cast<int>(random() % (most + 1)); i > 0; --i)
         terms.patterns.push_back(kPatterns[random() % (sizeof kPatterns / sizeof *kPatterns)]);
     return terms;
+}
+
+// A random log of up to 11 lines (every fourth one in UTF-16LE), its terms, at least one of
+// them an error, and whether case is ignored.
+struct Round {
+    std::string text;  // as UTF-8
+    std::string bytes; // as the log holds it
+    Terms errors, oks;
+    bool ignoreCase = false;
+};
+
+inline Round RandomRound(std::mt19937& random, int number) {
+    Round round;
+    for (int line = static_cast<int>(random() % 12); line > 0; --line)
+        round.text += RandomLine(random) + "\n";
+    round.bytes = number % 4 == 3 ? Utf16Log(Utf16Of(round.text)) : round.text;
+    round.errors = RandomTerms(random, 2);
+    round.oks = RandomTerms(random, 2);
+    if (round.errors.strings.empty() && round.errors.patterns.empty())
+        round.errors.strings.push_back("FATAL");
+    round.ignoreCase = random() % 2 == 0;
+    return round;
 }
 
 // The model's verdict: 1 error, 2 ok, 0 neither, and the lines walked.
