@@ -18,6 +18,7 @@
 #include "tool/search/Fingerprints.h"
 #include "tool/search/LineEnds.h"
 #include "tool/search/PackedSearch.h"
+#include "tool/search/ScanDispatch.h"
 #include "tool/walk/LineMatch.h"
 #include "tool/walk/PieceWalk.h"
 
@@ -143,7 +144,7 @@ std::vector<std::string> Words(std::size_t count) {
 // Each search of the many strings over pieces of 256 KiB, bottom first, finding none: the
 // packed search, the fingerprints with the line ends counted after them, and the sieve as it
 // chooses. UTF-16LE logs (named *.utf16) are searched for the words' UTF-16 forms.
-enum class Search { Packed, Fingerprints, Sieve };
+enum class Search { Scan, Packed, Fingerprints, Sieve };
 
 void ManyStrings(benchmark::State& state, const std::string& name, Search search,
                  std::size_t sets) {
@@ -163,6 +164,7 @@ void ManyStrings(benchmark::State& state, const std::string& name, Search search
         strings.push_back(SieveString{form.data(), form.size()});
     const PackedSearch packed(strings, unit, StringSieve::Vectors::Best, sets);
     const Fingerprints fingerprints(strings, unit);
+    const SieveScans& scans = ScansFor(VectorWidth::Best, unit);
     const StringSieve sieve8(words, {});
     const auto sieve = utf16 ? sieve8.ForUtf16Le() : nullptr;
     const StringSieve& chosen = utf16 ? *sieve : sieve8;
@@ -178,6 +180,9 @@ void ManyStrings(benchmark::State& state, const std::string& name, Search search
             std::size_t ends = 0;
             const char* found = nullptr;
             switch (search) {
+            case Search::Scan:
+                found = scans.findLast(piece, 0, size, size, strings.data(), strings.size(), ends);
+                break;
             case Search::Packed:
                 found = packed.FindLast(piece, 0, size, size, ends);
                 break;
@@ -239,7 +244,7 @@ int main(int argc, char** argv) {
             {Search::Packed, "packed"},   {Search::Packed, "packed-1"},
             {Search::Packed, "packed-2"}, {Search::Packed, "packed-3"},
             {Search::Packed, "packed-4"}, {Search::Fingerprints, "fingerprints"},
-            {Search::Sieve, "sieve"}};
+            {Search::Sieve, "sieve"},     {Search::Scan, "scan"}};
         for (const auto& [search, label] : searches) {
             // packed-N has N sets of buckets, and is measured where it may be chosen; packed
             // chooses them.
@@ -247,9 +252,12 @@ int main(int argc, char** argv) {
                 label.rfind("packed-", 0) == 0 ? std::stoul(label.substr(7)) : 0;
             auto* bench = benchmark::RegisterBenchmark(("strings-" + label + "/" + base).c_str(),
                                                        ManyStrings, log, search, sets);
-            for (const int count :
-                 {9, 16, 24, 32, 40, 48, 64, 80, 96, 128, 160, 200, 256, 320, 400, 512, 1000, 5000})
-                if (sets == 0 || count <= 512)
+            // Up to eight strings, one scan against the packed search with one set; from nine,
+            // the packed search's sets against the fingerprints.
+            const bool few = search == Search::Scan || sets == 1;
+            for (const int count : {2, 3, 4, 5, 6, 7, 8, 9, 16, 24, 32, 40, 48, 64, 80, 96, 128,
+                                    160, 200, 256, 320, 400, 512, 1000, 5000})
+                if (count <= 8 ? few : search != Search::Scan && (sets == 0 || count <= 512))
                     bench->Arg(count);
             bench->Unit(benchmark::kMillisecond);
         }

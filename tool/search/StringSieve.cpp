@@ -145,6 +145,11 @@ StringSieve::StringSieve(std::vector<std::string> texts, std::vector<std::string
     Keep(std::move(texts), std::move(folds));
 }
 
+// One scan costs a compare of each string's first and last unit per place, the packed search
+// about the same for any number up to eight buckets: it costs less from four strings on, on
+// every shape of log that bench/switch-points measures.
+constexpr std::size_t kScannedOnce = 3;
+
 void StringSieve::Keep(std::vector<std::string> keptTexts, std::vector<std::string> keptFolds) {
     texts = std::move(keptTexts);
     folds = std::move(keptFolds);
@@ -164,7 +169,7 @@ void StringSieve::Keep(std::vector<std::string> keptTexts, std::vector<std::stri
         fingerprints = std::make_unique<Fingerprints>(fingerprinted, unit);
     else
         scanned = strings;
-    if (scanned.size() > kSieveStringsPerScan)
+    if (scanned.size() > kScannedOnce)
         packed = std::make_unique<PackedSearch>(scanned, unit, vectors);
 }
 
@@ -185,7 +190,7 @@ const char* StringSieve::FindLast(const char* text, std::size_t size, std::size_
     const std::size_t count = strings.size();
     std::size_t ends = 0;
     const char* last = nullptr;
-    if (count > 0 && count <= kSieveStringsPerScan) {
+    if (count > 0 && count <= kScannedOnce) {
         last = scans->findLast(text, 0, size, size, strings.data(), count, ends);
     } else if (packed != nullptr && fingerprints == nullptr) {
         last = packed->FindLast(text, 0, size, size, ends);
