@@ -63,7 +63,7 @@ class StringSieve {
     std::vector<std::string> folds;   // for each text, its fold bytes, or empty: byte for byte
     std::vector<SieveString> strings; // pointing into texts and folds
     // With many strings, those of four bytes or more are found by their fingerprints and
-    // the others in a scan, or with more than one scan takes in the packed search.
+    // the others in a scan, or, with more than a few, in the packed search.
     std::unique_ptr<Fingerprints> fingerprints;
     std::vector<SieveString> scanned;
     std::unique_ptr<PackedSearch> packed;
