@@ -147,8 +147,9 @@ StringSieve::StringSieve(std::vector<std::string> texts, std::vector<std::string
 
 // One scan costs a compare of each string's first and last unit per place, the packed search
 // about the same for any number up to eight buckets. Of the shapes of log that bench/switch-points
-// measures, it costs less on most from four strings on, and on all from five.
-constexpr std::size_t kScannedOnce = 3;
+// measures, one scan costs less on all up to four strings and on most at five, the packed search
+// less on most from six.
+constexpr std::size_t kScannedOnce = 5;
 
 void StringSieve::Keep(std::vector<std::string> keptTexts, std::vector<std::string> keptFolds) {
     texts = std::move(keptTexts);

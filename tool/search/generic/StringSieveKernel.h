@@ -104,7 +104,13 @@ const char* AddFindLastInWindows(const char* text, std::size_t from, std::size_t
     // with the line ends from there added to lineEnds.
     const auto findIn = [&](std::size_t low, unsigned valid, typename V::Bytes lineEndsHere,
                             std::size_t& counted) -> const char* {
-        for (unsigned mask = candidates(text + low) & valid & U::Starts; mask != 0;) {
+        unsigned mask = candidates(text + low) & valid & U::Starts;
+        // Most windows have no candidate. Told so, GCC keeps the strings' vectors in registers
+        // across the loop instead of loading them again after each window, which cost a whole
+        // walk 10 to 15%.
+        if (__builtin_expect(mask == 0, 1))
+            return nullptr;
+        for (; mask != 0;) {
             const unsigned bit = HighestBit(mask);
             if (standsAt(low + bit)) {
                 counted += CountBits(V::Mask(lineEndsHere) & valid & (V::All << bit)) / U::Size;
