@@ -3,8 +3,9 @@
 // its best and median wall time in seconds and its peak anonymous memory in KiB
 // (resident memory that is not a file's pages: heap, stacks, private buffers),
 // read from /proc while it runs once more, untimed: reading it every 200 us takes a
-// core's share that a program on several threads would miss from its time. Their output goes to a scratch file, not to
-// /dev/null: GNU grep stops at the first match when its output goes nowhere.
+// core's share that a program on several threads would miss from its time. Their output
+// goes to a scratch file, not to /dev/null: GNU grep stops at the first match when its
+// output goes nowhere.
 //   measure RUNS COMMAND [ARGUMENT]... [';;' COMMAND [ARGUMENT]...]...
 //   BEFORE_EACH=SHELL_COMMAND   runs before every run, untimed (e.g. to drop the caches)
 #include <algorithm>

@@ -14,11 +14,13 @@ TEST(LogScan, PatternsAndCaseDecideAsTheModel) {
     for (int number = 0; number < 400; ++number) {
         const PatternModel::Round round = PatternModel::RandomRound(random, number);
         const auto& [text, bytes, errors, oks, ignoreCase] = round;
-        const auto [expected, lines] = PatternModel::DecideFromBottom(bytes, errors, oks, ignoreCase);
+        const auto [expected, lines] =
+            PatternModel::DecideFromBottom(bytes, errors, oks, ignoreCase);
         HistoryRequest request;
         request.log = dir.WriteFile("app.log", bytes);
-        const HistoryVerdict verdict = ScanHistoryFromBottom(
-            request, errors.strings, oks.strings, false, {errors.patterns, oks.patterns, ignoreCase});
+        const HistoryVerdict verdict =
+            ScanHistoryFromBottom(request, errors.strings, oks.strings, false,
+                                  {errors.patterns, oks.patterns, ignoreCase});
         ASSERT_EQ(verdict.result, expected)
             << ::testing::PrintToString(text) << " errors "
             << ::testing::PrintToString(errors.strings) << ::testing::PrintToString(errors.patterns)

@@ -12,7 +12,8 @@ class BlockReadHints {
 
     // The walk reads next the bytes from `bottom` up to `top`. Once it has read ReadAhead::from
     // bytes, the system is told of the bytes below them (as many as it has walked, up to the
-    // window), the nearest step first, and never of a byte above the walk's top or one it was told of before.
+    // window), the nearest step first, and never of a byte above the walk's top or one it was
+    // told of before.
     void Before(std::uint64_t bottom, std::uint64_t top);
 
   private:
