@@ -141,9 +141,10 @@ std::vector<std::string> Words(std::size_t count) {
     return words;
 }
 
-// Each search of the many strings over pieces of 256 KiB, bottom first, finding none: the
-// packed search, the fingerprints with the line ends counted after them, and the sieve as it
-// chooses. UTF-16LE logs (named *.utf16) are searched for the words' UTF-16 forms.
+// Each search of the many strings over pieces of 256 KiB, bottom first, finding none: one scan
+// (up to eight strings), the packed search, the fingerprints with the line ends counted after
+// them, and the sieve as it chooses. UTF-16LE logs (named *.utf16) are searched for the words'
+// UTF-16 forms.
 enum class Search { Scan, Packed, Fingerprints, Sieve };
 
 void ManyStrings(benchmark::State& state, const std::string& name, Search search,

@@ -150,6 +150,7 @@ StringSieve::StringSieve(std::vector<std::string> texts, std::vector<std::string
 // measures, one scan costs less on all up to four strings and on most at five, the packed search
 // less on most from six.
 constexpr std::size_t kScannedOnce = 5;
+static_assert(kScannedOnce <= kSieveStringsPerScan, "one scan takes up to kSieveStringsPerScan");
 
 void StringSieve::Keep(std::vector<std::string> keptTexts, std::vector<std::string> keptFolds) {
     texts = std::move(keptTexts);

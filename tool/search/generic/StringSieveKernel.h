@@ -110,7 +110,7 @@ const char* AddFindLastInWindows(const char* text, std::size_t from, std::size_t
         // walk 10 to 15%.
         if (__builtin_expect(mask == 0, 1))
             return nullptr;
-        for (; mask != 0;) {
+        while (mask != 0) {
             const unsigned bit = HighestBit(mask);
             if (standsAt(low + bit)) {
                 counted += CountBits(V::Mask(lineEndsHere) & valid & (V::All << bit)) / U::Size;
