@@ -55,6 +55,12 @@ version=$(dpkg-deb -f "$deb" Version)
 smoke_check "the package" "$work/root/usr/bin/quillory" "$work/root/usr/lib/nagios/plugins/check_quillory" \
   "$log" "$version" "${emulator[@]}"
 readme_links_hold "the package" "$work/root/usr/share/doc/quillory"
+# Every document a manual page sends its reader to is where the package puts it.
+for page in "$work"/root/usr/share/man/man1/*.1.gz; do
+  for named in $(gzip -dc "$page" | grep -oE '/usr/share/doc/quillory/[^ ]*[a-z]' | sort -u); do
+    [ -e "$work/root$named" ] || fail "$(basename "$page") names $named, which the package does not hold"
+  done
+done
 gzip -dc "$work/root/usr/share/doc/quillory/changelog.gz" >"$work/changelog"
 latest=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
 [ "$latest" = "$version" ] || fail "the changelog's latest entry is $latest, the package is $version"
