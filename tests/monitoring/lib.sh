@@ -45,6 +45,37 @@ without_time() {
 }
 
 check_nrpe=/usr/lib/nagios/plugins/check_nrpe
+check_by_ssh=/usr/lib/nagios/plugins/check_by_ssh
+
+# sshd on a free port of the loopback (SSH_PORT), with host and user keys of the sandbox's own;
+# the test's user logs in with the key SSH_KEY.
+start_sshd() {
+  mkdir -p "$sandbox/ssh"
+  ssh-keygen -q -t ed25519 -N '' -f "$sandbox/ssh/host_key"
+  SSH_KEY=$sandbox/ssh/id_ed25519
+  ssh-keygen -q -t ed25519 -N '' -f "$SSH_KEY"
+  cp "$SSH_KEY.pub" "$sandbox/ssh/authorized_keys"
+  SSH_PORT=$(free_port)
+  cat >"$sandbox/ssh/sshd_config" <<CFG
+ListenAddress 127.0.0.1
+Port $SSH_PORT
+HostKey $sandbox/ssh/host_key
+AuthorizedKeysFile $sandbox/ssh/authorized_keys
+PidFile $sandbox/ssh/sshd.pid
+PasswordAuthentication no
+KbdInteractiveAuthentication no
+PermitRootLogin prohibit-password
+StrictModes no
+UsePAM no
+CFG
+  # The folder that a root sshd's unprivileged child runs in.
+  [ "$(id -u)" != 0 ] || mkdir -p /run/sshd
+  setsid timeout 300 /usr/sbin/sshd -D -e -f "$sandbox/ssh/sshd_config" >"$sandbox/ssh/sshd.out" 2>&1 &
+  daemons+=($!)
+  wait_for 20 ssh -p "$SSH_PORT" -i "$SSH_KEY" -o BatchMode=yes -o StrictHostKeyChecking=no \
+    -o UserKnownHostsFile=/dev/null "$(id -un)@127.0.0.1" true >/dev/null 2>&1 ||
+    fail "sshd did not start: $(cat "$sandbox/ssh/sshd.out")"
+}
 # nrpe on a free port of the loopback (NRPE_PORT), with a site's nrpe.cfg as Debian ships it
 # (allowed_hosts for the loopback, its own user) that includes the file INCLUDE, as nrpe.d/ is.
 start_nrpe() {

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The Nagios recipes of docs/monitoring.md under a real Nagios 4 core, started here with a
 # configuration of its own and a one-second interval: the local service, and beside it the same
-# log through NRPE, with a real nrpe daemon on the loopback that runs the NRPE recipe. status.dat
-# shows both CRITICAL with the plugin's text and performance data for a log that ends in FATAL,
-# then both OK once the service's start is logged below it.
+# log through NRPE, with a real nrpe daemon on the loopback that runs the NRPE recipe, and through
+# check_by_ssh, with a real sshd on the loopback. status.dat shows all three CRITICAL with the
+# plugin's text and performance data for a log that ends in FATAL, then all three OK once the
+# service's start is logged below it.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 nagios=$(command -v nagios4 || true)
 [ -n "$nagios" ] || { echo "nagios4 is not installed"; exit 77; }
-for tool in nrpe "$check_nrpe"; do
+for tool in nrpe "$check_nrpe" "$check_by_ssh" /usr/sbin/sshd ssh-keygen; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
 done
 mkdir "$sandbox/var" "$sandbox/spool"
@@ -92,9 +93,13 @@ CFG
 recipe nrpe | sed -e "s|/usr/lib/nagios/plugins/check_quillory|$PLUGIN|g" \
   -e "s|/var/log/orders/|$sandbox/|g" >"$sandbox/nrpe.cfg"
 start_nrpe "$sandbox/nrpe.cfg"
-{ recipe nagios-command; recipe nagios-service; recipe nagios-nrpe-command; recipe nagios-nrpe-service; } |
+start_sshd
+{ recipe nagios-command; recipe nagios-service; recipe nagios-nrpe-command; recipe nagios-nrpe-service
+  recipe nagios-ssh; } |
   sed -e "s|/var/log/orders/|$sandbox/|g" -e "s|\\\$USER1\\\$/check_nrpe|$check_nrpe -p $NRPE_PORT|" \
-  >"$sandbox/orders.cfg"
+    -e "s|\\\$USER1\\\$/check_by_ssh|$check_by_ssh -p $SSH_PORT -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null|" \
+    -e "s|-l nagios -i /var/lib/nagios/.ssh/id_ed25519|-l $user -i $SSH_KEY|" \
+    -e "s|/usr/lib/nagios/plugins/check_quillory|$PLUGIN|" >"$sandbox/orders.cfg"
 "$nagios" -v "$sandbox/nagios.cfg" >"$sandbox/verify.out" 2>&1 ||
   fail "nagios4 -v: $(cat "$sandbox/verify.out")"
 setsid timeout 120 "$nagios" "$sandbox/nagios.cfg" >"$sandbox/nagios.out" 2>&1 &
@@ -118,7 +123,7 @@ wait_for_state() {
   fail "Nagios never showed $1 in state $2: $entry $(tail -n 5 "$sandbox/var/nagios.log")"
 }
 
-for service in "Orders log" "Orders log through NRPE"; do
+for service in "Orders log" "Orders log through NRPE" "Orders log through SSH"; do
   entry=$(wait_for_state "$service" 2)
   grep -qxF "	plugin_output=QUILLORY CRITICAL - error string \"FATAL\" found 1 line(s) from the bottom of $log: [2026-12-13 09:00:00 FATAL Out of memory]" <<<"$entry" ||
     fail "$service: CRITICAL with: $entry"
@@ -127,10 +132,10 @@ for service in "Orders log" "Orders log through NRPE"; do
 done
 
 echo "2026-12-13 09:01:00 INFO Service started" >>"$log"
-for service in "Orders log" "Orders log through NRPE"; do
+for service in "Orders log" "Orders log through NRPE" "Orders log through SSH"; do
   entry=$(wait_for_state "$service" 0)
   grep -qxF "	plugin_output=QUILLORY OK - ok string \"Service started\" found 1 line(s) from the bottom of $log: [2026-12-13 09:01:00 INFO Service started]" <<<"$entry" ||
     fail "$service: OK with: $entry"
   grep -E 'service_description|plugin_output|performance_data' <<<"$entry"
 done
-echo "Nagios 4 shows CRITICAL, then OK, for the log on its own host and through NRPE"
+echo "Nagios 4 shows CRITICAL, then OK, for the log on its own host, through NRPE and through check_by_ssh"
