@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -437,6 +438,27 @@ TEST_F(Journal, JournalsThatCannotBeReadFailTheCheck) {
                         {"-u", "a", "--journal-dir", none, "-e", "FATAL", "--missing=warning"});
     EXPECT_EQ(warned.status, 1);
     EXPECT_EQ(warned.out, "QUILLORY WARNING - unit a.service has no entries\n");
+}
+
+// An error that the walk of the journal answers ends it with the program's failure, whatever the
+// error, never with the verdict of the entries walked so far.
+TEST_F(Journal, AnErrorOfTheWalkFailsTheCheck) {
+    const std::vector<std::string> failing = {
+        "LD_PRELOAD=" QUILLORY_FAILING_JOURNAL, "QUILLORY_JOURNAL_FAIL_AT=3",
+        "QUILLORY_JOURNAL_FAIL_ERRNO=" + std::to_string(EBADMSG),
+        // A sanitizer's runtime wants to be loaded first; the preloaded walk comes first here.
+        "ASAN_OPTIONS=verify_asan_link_order=0"};
+    const std::string failed = "Unable to read the journal in \"" + *folder + "\": Bad message.";
+    const ProcessResult quillory =
+        RunBuiltProgram(QUILLORY_BINARY,
+                        {"-unit", "alpha", "-journaldir", *folder, "-e", "never written"}, failing);
+    EXPECT_EQ(quillory.status, 255);
+    EXPECT_EQ(quillory.out, failed + "\n\n");
+    const ProcessResult plugin =
+        RunBuiltProgram(QUILLORY_PLUGIN_BINARY,
+                        {"-u", "alpha", "--journal-dir", *folder, "-e", "never written"}, failing);
+    EXPECT_EQ(plugin.status, 3);
+    EXPECT_EQ(plugin.out, "QUILLORY UNKNOWN - " + failed + "\n");
 }
 
 // The options' own refusals, and the options that have no meaning for a unit.
