@@ -136,6 +136,7 @@ std::vector<Entry> Corpus() {
     about("user@1000.service", "_UID=0\nCOREDUMP_UNIT=orders.service\n",
           "orders.service dumped core, says no core dump", "");
     about("init.scope", pid1, "Started orders.service.", "orders.service");
+    about("report.service", "_SYSTEMD_SLICE=work.slice\n", "FATAL in a slice", "work.slice");
     add("alpha.service", "request served after the restart");
     entries.push_back({"alpha.service", "", false, usec + 1000000});
     return entries;
@@ -275,6 +276,7 @@ TEST_F(Journal, BothProgramsAnswerAsTheModelOfTheEntries) {
         {"a core dump of the unit", "orders", "orders.service", {"dumped core"}, {"listening"}},
         {"a privileged service's word", "orders", "orders.service", {"FATAL-OBJECT"}, {}},
         {"others' words about the unit", "orders", "orders.service", {"says"}, {"nor this"}},
+        {"a slice's units", "work.slice", "work.slice", {"in a slice"}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
