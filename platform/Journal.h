@@ -15,6 +15,8 @@ int sd_journal_open_directory(sd_journal** journal, const char* path, int flags)
 void sd_journal_close(sd_journal* journal);
 int sd_journal_set_data_threshold(sd_journal* journal, std::size_t size);
 int sd_journal_add_match(sd_journal* journal, const void* data, std::size_t size);
+int sd_journal_add_disjunction(sd_journal* journal);
+int sd_journal_get_usage(sd_journal* journal, std::uint64_t* bytes);
 int sd_journal_seek_tail(sd_journal* journal);
 int sd_journal_previous(sd_journal* journal);
 int sd_journal_get_data(sd_journal* journal, const char* field, const void** data,

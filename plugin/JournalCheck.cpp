@@ -68,6 +68,13 @@ LogOutcome WalkJournal(const PluginOptions& options) {
         found.time = verdict.time;
     }
     const std::string unit = "unit " + Harmless(verdict.unit, kUnitName);
+    // A unit without entries is as a log that does not exist: --missing tells its state.
+    if (verdict.empty) {
+        const auto state = static_cast<PluginState>(options.missing);
+        if (state == PluginState::Unknown)
+            return FailureOutcome("", NoEntriesText({options.unit, options.journalDir}) + ".");
+        return {state, unit, unit + " has no entries", ""};
+    }
     PluginState state = found.result == 1   ? PluginState::Critical
                         : found.result == 3 ? PluginState::Warning
                                             : PluginState::Ok;
@@ -88,8 +95,6 @@ LogOutcome WalkJournal(const PluginOptions& options) {
                     DecidingEntryText(found);
         if (found.warned)
             text += "; a warning string was found";
-    } else if (verdict.empty) {
-        text = unit + " has no entries";
     } else if (found.result == 0) {
         text = "no error or ok string in " + EntryCount(verdict.entries) + " of " + unit;
     } else {

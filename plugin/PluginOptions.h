@@ -26,7 +26,7 @@ struct PluginOptions {
     unsigned timeout = 10; // seconds
     long rotated = 0;      // rotated predecessors that may be walked
     long maxAgeMinutes = 0;
-    int missing = 3; // the state for a log that does not exist: UNKNOWN
+    int missing = 3; // the state for a log that does not exist or a unit without entries
     bool verbose = false;
     bool help = false;
     bool version = false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "base/Error.h"
 #include "tool/read/LogFileWalk.h"
 #include "tool/walk/LineText.h"
 
@@ -29,6 +30,9 @@ int ScanJournalFromNewest(const JournalRequest& request, const LineDecider& deci
     } catch (const std::bad_alloc&) {
         ThrowOutOfMemory();
     }
+    // As a log that does not exist, a misspelt unit or an empty journal gives no verdict.
+    if (verdict.empty)
+        throw Brix::Error(NoEntriesText(request), false, 0, 0);
     if (!verbose)
         return verdict.result;
     if (verdict.result != 0) {
@@ -42,9 +46,6 @@ int ScanJournalFromNewest(const JournalRequest& request, const LineDecider& deci
         });
         std::printf("]\n");
     }
-    if (verdict.empty)
-        std::printf("Unit \"%s\" has no entries.\n\n", verdict.unit.c_str());
-    else
-        std::printf("Processed %lld entries from the newest.\n", verdict.entries);
+    std::printf("Processed %lld entries from the newest.\n", verdict.entries);
     return verdict.result;
 }

@@ -15,6 +15,12 @@ int sd_journal_set_data_threshold(sd_journal*, std::size_t) {
 int sd_journal_add_match(sd_journal*, const void*, std::size_t) {
     return -ENOSYS;
 }
+int sd_journal_add_disjunction(sd_journal*) {
+    return -ENOSYS;
+}
+int sd_journal_get_usage(sd_journal*, std::uint64_t*) {
+    return -ENOSYS;
+}
 int sd_journal_seek_tail(sd_journal*) {
     return -ENOSYS;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "tests/support/LineRules.h"
@@ -20,10 +22,14 @@
 namespace {
 
 struct Entry {
+    Entry(std::string unit, std::string message, bool hasMessage, std::uint64_t usec)
+        : unit(std::move(unit)), message(std::move(message)), hasMessage(hasMessage), usec(usec) {}
     std::string unit;
     std::string message;
     bool hasMessage = true;
     std::uint64_t usec = 0;
+    std::string fields; // more, a line each
+    std::string about;  // the unit whose entries also show it, as journalctl -u does
 };
 
 // Binary fields: a MESSAGE may hold newlines and zero bytes.
@@ -34,7 +40,7 @@ std::string ExportStream(const std::vector<Entry>& entries) {
         stream += "__REALTIME_TIMESTAMP=" + std::to_string(entry.usec) + "\n";
         stream += "__MONOTONIC_TIMESTAMP=" + std::to_string(1000 + i) + "\n";
         stream += "_BOOT_ID=0123456789abcdef0123456789abcdef\n";
-        stream += "_SYSTEMD_UNIT=" + entry.unit + "\n";
+        stream += "_SYSTEMD_UNIT=" + entry.unit + "\n" + entry.fields;
         if (entry.hasMessage) {
             stream += "MESSAGE\n";
             std::uint64_t size = entry.message.size();
@@ -47,16 +53,39 @@ std::string ExportStream(const std::vector<Entry>& entries) {
     return stream;
 }
 
-// The journal files of the entries, in a folder of `dir`.
+// The journal file `file` of the entries, in a folder of `dir`.
 std::string WriteJournal(const TempDir& dir, const std::string& name,
-                         const std::vector<Entry>& entries) {
+                         const std::vector<Entry>& entries, const std::string& file = "x") {
     const std::string folder = dir.Name(name);
     std::filesystem::create_directory(folder);
-    const std::string stream = dir.WriteFile(name + ".export", ExportStream(entries));
-    const ProcessResult made =
-        RunProgram(QUILLORY_JOURNAL_REMOTE, {"--output=" + folder + "/x.journal", stream});
+    const std::string stream = dir.WriteFile(name + file + ".export", ExportStream(entries));
+    const ProcessResult made = RunProgram(QUILLORY_JOURNAL_REMOTE,
+                                          {"--output=" + folder + "/" + file + ".journal", stream});
     EXPECT_EQ(made.status, 0) << made.err;
     return folder;
+}
+
+// Spoils the journal file's entry object `index` (from the oldest), as a failing disk may: the
+// journal's readers then leave out the whole file from there on.
+void DamageEntry(const std::string& file, int index) {
+    std::fstream journal(file, std::ios::in | std::ios::out | std::ios::binary);
+    const auto number = [&journal](std::uint64_t at) {
+        std::uint64_t value = 0;
+        journal.seekg(static_cast<std::streamoff>(at));
+        journal.read(reinterpret_cast<char*>(&value), sizeof value);
+        return value;
+    };
+    // The header's size and its last object's place; each object starts with its type and size.
+    const std::uint64_t last = number(136);
+    for (std::uint64_t at = number(88); at <= last; at += (number(at + 8) + 7) / 8 * 8) {
+        journal.seekg(static_cast<std::streamoff>(at));
+        if (journal.get() == 3 && index-- == 0) {
+            journal.seekp(static_cast<std::streamoff>(at));
+            journal.put('\xa5');
+            return;
+        }
+    }
+    ADD_FAILURE() << "too few entries in " << file;
 }
 
 // The entries of three units interleaved, with strings planted where a walk must reach them.
@@ -83,6 +112,32 @@ std::vector<Entry> Corpus() {
         if (i == 3950)
             add("beta.service", "FATAL and Started in one message");
     }
+    // A unit's life as systemd and the services about it tell it, beside the unit's own words.
+    const std::string pid1 = "_PID=1\n_UID=0\nSYSLOG_IDENTIFIER=systemd\nUNIT=orders.service\n";
+    const auto about = [&](const std::string& unit, const std::string& fields,
+                           const std::string& message, const std::string& shown) {
+        add(unit, message);
+        entries.back().fields = fields;
+        entries.back().about = shown;
+    };
+    add("orders.service", "listening on :8080");
+    about("init.scope", pid1, "orders.service: Main process exited, code=exited, status=1/FAILURE",
+          "orders.service");
+    about("init.scope", pid1, "orders.service: Failed with result 'exit-code'.", "orders.service");
+    about("systemd-coredump@0.service",
+          "_UID=0\nMESSAGE_ID=fc2e22bc6ee647b6b90729ab34a250b1\nCOREDUMP_UNIT=orders.service\n",
+          "Process 4242 (orders) of user 0 dumped core.", "orders.service");
+    about("logind.service", "_UID=0\nOBJECT_SYSTEMD_UNIT=orders.service\n",
+          "orders.service: session FATAL-OBJECT", "orders.service");
+    about("user@1000.service", "_PID=4000\n_UID=1000\nUNIT=orders.service\n",
+          "Started orders.service, says a user", "");
+    about("user@1000.service", "_UID=1000\nOBJECT_SYSTEMD_UNIT=orders.service\n",
+          "Started orders.service, says another user", "");
+    about("user@1000.service", "_UID=0\nCOREDUMP_UNIT=orders.service\n",
+          "orders.service dumped core, says no core dump", "");
+    about("init.scope", pid1, "Started orders.service.", "orders.service");
+    about("report.service", "_SYSTEMD_SLICE=work.slice\n", "FATAL in a slice", "work.slice");
+    add("alpha.service", "request served after the restart");
     entries.push_back({"alpha.service", "", false, usec + 1000000});
     return entries;
 }
@@ -97,7 +152,7 @@ Decision Model(const std::vector<Entry>& entries, const std::string& unit,
                const std::vector<std::string>& errors, const std::vector<std::string>& oks) {
     Decision decision;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (it->unit != unit)
+        if (it->unit != unit && it->about != unit)
             continue;
         ++decision.entries;
         const LineRules::Decision line = LineRules::DecideFromBottom({it->message}, errors, oks);
@@ -216,11 +271,18 @@ TEST_F(Journal, BothProgramsAnswerAsTheModelOfTheEntries) {
         {"nothing matches", "alpha", "alpha.service", {"never written"}, {"nor this"}},
         {"a unit with no entries", "delta.service", "delta.service", {"FATAL"}, {"Started"}},
         {"another unit's string", "alpha", "alpha.service", {"FATAL-BIN"}, {}},
+        {"systemd's start of the unit", "orders", "orders.service", {"Failed with"}, {"Started"}},
+        {"systemd's failure lines", "orders", "orders.service", {"1/FAILURE"}, {"listening"}},
+        {"a core dump of the unit", "orders", "orders.service", {"dumped core"}, {"listening"}},
+        {"a privileged service's word", "orders", "orders.service", {"FATAL-OBJECT"}, {}},
+        {"others' words about the unit", "orders", "orders.service", {"says"}, {"nor this"}},
+        {"a slice's units", "work.slice", "work.slice", {"in a slice"}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Decision model = Model(*entries, c.recorded, c.errors, c.oks);
-        const int status = model.result == 1 ? 1 : 0;
+        const int status = model.entries == 0 ? 255 : model.result == 1 ? 1 : 0;
+        const std::string place = "the journal in \"" + *folder + "\"";
         std::string scan;
         if (model.result != 0)
             scan = std::string("Matched an ") + (model.result == 1 ? "error" : "ok") +
@@ -228,7 +290,7 @@ TEST_F(Journal, BothProgramsAnswerAsTheModelOfTheEntries) {
                    Time(model.entry->usec) + ": [" + LineRules::TextOf(model.entry->message) +
                    "]\n";
         scan += model.entries == 0
-                    ? "Unit \"" + c.recorded + "\" has no entries.\n\n"
+                    ? "No entries for unit \"" + c.recorded + "\" in " + place + ".\n\n"
                     : "Processed " + std::to_string(model.entries) + " entries from the newest.\n";
         const ProcessResult quillory =
             Run(QUILLORY_BINARY, Arguments({"-unit", c.unit, "-JournalDir", *folder, "-v"},
@@ -237,7 +299,7 @@ TEST_F(Journal, BothProgramsAnswerAsTheModelOfTheEntries) {
         EXPECT_EQ(quillory.out, StringsEcho(c.errors, c.oks) + "Using the entries of unit \"" +
                                     c.recorded + "\" in the journal files in \"" + *folder +
                                     "\".\n" + scan + "Done. Return value is " +
-                                    std::to_string(status) + ".\n");
+                                    std::to_string(status == 255 ? -1 : status) + ".\n");
 
         const std::string unit = "unit " + c.recorded;
         std::string text;
@@ -247,14 +309,18 @@ TEST_F(Journal, BothProgramsAnswerAsTheModelOfTheEntries) {
                    ", entry " + std::to_string(model.entries) + " from the newest, of " +
                    Time(model.entry->usec) + ": [" +
                    Escaped(LineRules::TextOf(model.entry->message)) + "]";
-        else if (model.entries == 0)
-            text = "OK - " + unit + " has no entries";
         else
             text = "OK - no error or ok string in " + std::to_string(model.entries) +
                    " entries of " + unit;
         const ProcessResult plugin =
             Run(QUILLORY_PLUGIN_BINARY, Arguments({"--unit", c.unit, "--journal-dir", *folder},
                                                   c.errors, c.oks, "-e", "-o"));
+        if (model.entries == 0) {
+            EXPECT_EQ(plugin.status, 3);
+            EXPECT_EQ(plugin.out, "QUILLORY UNKNOWN - No entries for unit \"" + c.recorded +
+                                      "\" in " + place + ".\n");
+            continue;
+        }
         EXPECT_EQ(plugin.status, model.result == 1 ? 2 : 0);
         EXPECT_EQ(plugin.out.substr(0, plugin.out.find(" time=")),
                   "QUILLORY " + text + " | entries=" + std::to_string(model.entries) + ";;;0");
@@ -265,7 +331,18 @@ TEST_F(Journal, BothProgramsAnswerAsTheModelOfTheEntries) {
 TEST_F(Journal, JournalsThatCannotBeReadFailTheCheck) {
     TempDir here;
     const std::string empty = WriteJournal(here, "empty", {});
+    const std::string none = here.Name("none");
+    std::filesystem::create_directory(none);
     const std::string missing = here.Name("missing");
+    // The unit's error stands below the damage, alone or with an older file's below it.
+    std::vector<Entry> served = {{"a.service", "FATAL: disk full", true, 2}};
+    for (std::uint64_t i = 3; i < 24; ++i)
+        served.push_back({"a.service", "request served", true, i});
+    const std::string damaged = WriteJournal(here, "damaged", served);
+    DamageEntry(damaged + "/x.journal", 10);
+    const std::string older = WriteJournal(here, "older", {{"a.service", "FATAL: old", true, 1}});
+    WriteJournal(here, "older", served, "y");
+    DamageEntry(older + "/y.journal", 10);
     const std::string locked = WriteJournal(here, "locked", {{"a.service", "FATAL", true, 1}});
     ASSERT_EQ(::chmod((locked + "/x.journal").c_str(), 0), 0);
     ASSERT_EQ(::chmod(here.Path().c_str(), 0755), 0);
@@ -281,12 +358,34 @@ TEST_F(Journal, JournalsThatCannotBeReadFailTheCheck) {
         std::string first;
         bool unprivileged;
     } cases[] = {
-        {"an empty journal",
+        {"a journal file without entries",
          {"a", empty},
-         0,
-         "",
-         0,
-         "QUILLORY OK - unit a.service has no entries",
+         255,
+         "No entries for unit \"a.service\" in the journal in \"" + empty + "\".\n\n",
+         3,
+         "QUILLORY UNKNOWN - No entries for unit \"a.service\" in the journal in \"" + empty +
+             "\".",
+         false},
+        {"a folder without journal files",
+         {"a.service", none},
+         255,
+         "No entries for unit \"a.service\" in the journal in \"" + none + "\".\n\n",
+         3,
+         "QUILLORY UNKNOWN - No entries for unit \"a.service\" in the journal in \"" + none + "\".",
+         false},
+        {"a file damaged above the unit's error",
+         {"a", damaged},
+         255,
+         "Unable to read the journal in \"" + damaged + "\": Bad message.\n\n",
+         3,
+         "QUILLORY UNKNOWN - Unable to read the journal in \"" + damaged + "\": Bad message.",
+         false},
+        {"a newer file damaged above an older file's error",
+         {"a", older},
+         255,
+         "Unable to read the journal in \"" + older + "\": Bad message.\n\n",
+         3,
+         "QUILLORY UNKNOWN - Unable to read the journal in \"" + older + "\": Bad message.",
          false},
         {"a missing folder",
          {"a", missing},
@@ -335,6 +434,33 @@ TEST_F(Journal, JournalsThatCannotBeReadFailTheCheck) {
         EXPECT_EQ(plugin.out.substr(0, plugin.out.find(" | ")).substr(0, plugin.out.find('\n')),
                   c.first);
     }
+    // As for a log that does not exist, --missing chooses the state of a unit without entries.
+    const ProcessResult warned =
+        RunBuiltProgram(QUILLORY_PLUGIN_BINARY,
+                        {"-u", "a", "--journal-dir", none, "-e", "FATAL", "--missing=warning"});
+    EXPECT_EQ(warned.status, 1);
+    EXPECT_EQ(warned.out, "QUILLORY WARNING - unit a.service has no entries\n");
+}
+
+// An error that the walk of the journal answers ends it with the program's failure, whatever the
+// error, never with the verdict of the entries walked so far.
+TEST_F(Journal, AnErrorOfTheWalkFailsTheCheck) {
+    const std::vector<std::string> failing = {
+        "LD_PRELOAD=" QUILLORY_FAILING_JOURNAL, "QUILLORY_JOURNAL_FAIL_AT=3",
+        "QUILLORY_JOURNAL_FAIL_ERRNO=" + std::to_string(EBADMSG),
+        // A sanitizer's runtime wants to be loaded first; the preloaded walk comes first here.
+        "ASAN_OPTIONS=verify_asan_link_order=0"};
+    const std::string failed = "Unable to read the journal in \"" + *folder + "\": Bad message.";
+    const ProcessResult quillory =
+        RunBuiltProgram(QUILLORY_BINARY,
+                        {"-unit", "alpha", "-journaldir", *folder, "-e", "never written"}, failing);
+    EXPECT_EQ(quillory.status, 255);
+    EXPECT_EQ(quillory.out, failed + "\n\n");
+    const ProcessResult plugin =
+        RunBuiltProgram(QUILLORY_PLUGIN_BINARY,
+                        {"-u", "alpha", "--journal-dir", *folder, "-e", "never written"}, failing);
+    EXPECT_EQ(plugin.status, 3);
+    EXPECT_EQ(plugin.out, "QUILLORY UNKNOWN - " + failed + "\n");
 }
 
 // The options' own refusals, and the options that have no meaning for a unit.

@@ -38,7 +38,8 @@ grep -q "error string \"FATAL $$\" found in unit $unit, entry 1 from the newest"
 timeout 20 systemd-run --quiet --wait --unit="$unit" sh -c "echo 'Started $$ again' | systemd-cat"
 settle 0
 expect "a start after the error" 0 "$quillory" -unit "$unit" -e "FATAL $$" -ok "Started $$"
-expect "a unit that never ran" 0 "$quillory" -unit "never-$unit" -e "FATAL $$"
+expect "systemd's own word on the unit" 1 "$quillory" -unit "$unit" -e "Deactivated successfully"
+expect "a unit that never ran" 255 "$quillory" -unit "never-$unit" -e "FATAL $$"
 rm -f /tmp/$unit.out
 [ $fail = 0 ] && echo "live journald: all passed"
 exit $fail

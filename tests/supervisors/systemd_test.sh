@@ -24,13 +24,14 @@ with_exec_start() {
   LINE=$(recipe "$2") awk '/^ExecStart=/ { print ENVIRON["LINE"]; next } { print }' <<<"$(recipe "$1")"
 }
 with_exec_start systemd-service systemd-service-daily >"$units/quillory-orders-daily.service"
+with_exec_start systemd-service systemd-service-journal >"$units/quillory-orders-journal.service"
 with_exec_start systemd-alert systemd-alert-mail >"$units/quillory-mail@.service"
 # The trap that the document warns of: the daily command in single quotes.
 printf '%s\n' '[Service]' 'Type=oneshot' \
   "ExecStart=/bin/sh -c 'quillory '/var/log/orders/orders-\$\$YEAR4\$\$MONTH\$\$DAY.log' -e FATAL -ok \"Service started\"'" \
   >"$units/single-quotes.service"
 printf '%s\n' '[Unit]' 'Description=Everything above' \
-  'Wants=quillory-orders.timer quillory-orders-daily.service quillory-mail@quillory-orders.service.service single-quotes.service' \
+  'Wants=quillory-orders.timer quillory-orders-daily.service quillory-orders-journal.service quillory-mail@quillory-orders.service.service single-quotes.service' \
   >"$units/recipes.target"
 
 report=$(systemd-analyze verify --man=no "$units"/*.service "$units"/*.timer 2>&1) && [ -z "$report" ] ||
@@ -60,6 +61,7 @@ expect_property quillory-orders.service "OnFailure: quillory-alert@quillory-orde
 expect_property quillory-orders.timer "OnCalendar: *-*-* *:*:00"
 expect_property quillory-orders.timer "Accuracy: 1s"
 expect_property quillory-orders.timer "Unit: quillory-orders.service"
+expect_property quillory-orders-journal.service "OnFailure: quillory-alert@quillory-orders-journal.service.service (origin-file)"
 expect_property orders.service "OnFailure: quillory-alert@orders.service.service (origin-file)"
 
 # The argument vector of UNIT's ExecStart= into argv. systemd takes quotes and escapes and fills
@@ -107,6 +109,9 @@ expect_argv "quillory-orders.service" /var/log/orders/orders.log -e FATAL -e "Ou
 exec_start_argv quillory-orders-daily.service
 shell_hands quillory
 expect_argv "quillory-orders-daily.service" '/var/log/orders/orders-$YEAR4$MONTH$DAY.log' -e FATAL -e "Out of memory" -ok "Service started" -rotated 4
+exec_start_argv quillory-orders-journal.service
+shell_hands quillory
+expect_argv "quillory-orders-journal.service" -unit orders.service -e FATAL -e "orders.service: Failed with result" -ok "Started orders.service"
 exec_start_argv single-quotes.service
 shell_hands quillory
 expect_argv "single-quotes.service" /var/log/orders/orders-.log -e FATAL -ok "Service started"

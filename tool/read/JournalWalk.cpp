@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "base/Error.h"
 #include "platform/Crt.h"
@@ -44,7 +45,54 @@ bool IsDamagedEntry(int code) {
     return code == -EBADMSG || code == -EADDRNOTAVAIL || code == -EPROTONOSUPPORT;
 }
 
+std::uint64_t JournalSize(const JournalRequest& request, sd_journal* journal) {
+    std::uint64_t size = 0;
+    if (const int code = sd_journal_get_usage(journal, &size); code < 0)
+        FailJournalCall(request, "read", code);
+    return size;
+}
+
+// A file whose entries cannot be walked through is left out of the journal without a word, which
+// hides its older entries, or all of them: only the files' total size, which otherwise only
+// grows, tells.
+void CheckNoFileDropped(const JournalRequest& request, sd_journal* journal, std::uint64_t size) {
+    if (JournalSize(request, journal) < size)
+        FailJournalCall(request, "read", -EBADMSG);
+}
+
+// What journalctl -u shows of a unit: its own entries, its core dumps, what systemd (PID 1) says
+// about it, and what privileged services say about it; for a slice, its units' entries too.
+// Matches on one field are alternatives, on different fields all hold, and each group is one
+// alternative of the whole.
+int AddUnitMatches(sd_journal* journal, const std::string& unit) {
+    std::vector<std::vector<std::string>> groups = {
+        {"_SYSTEMD_UNIT=" + unit},
+        {"MESSAGE_ID=fc2e22bc6ee647b6b90729ab34a250b1", "_UID=0", "COREDUMP_UNIT=" + unit},
+        {"_PID=1", "UNIT=" + unit},
+        {"_UID=0", "OBJECT_SYSTEMD_UNIT=" + unit},
+    };
+    const std::string slice = ".slice";
+    if (unit.size() > slice.size() &&
+        unit.compare(unit.size() - slice.size(), slice.size(), slice) == 0)
+        groups.push_back({"_SYSTEMD_SLICE=" + unit});
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (i > 0)
+            if (const int code = sd_journal_add_disjunction(journal); code < 0)
+                return code;
+        for (const std::string& match : groups[i])
+            if (const int code = sd_journal_add_match(journal, match.data(), match.size());
+                code < 0)
+                return code;
+    }
+    return 0;
+}
+
 } // namespace
+
+std::string NoEntriesText(const JournalRequest& request) {
+    return "No entries for unit \"" + JournalUnitName(request.unit) + "\" in " +
+           JournalPlace(request);
+}
 
 std::string JournalUnitName(const std::string& unit) {
     const std::size_t dot = unit.rfind('.');
@@ -70,10 +118,10 @@ JournalVerdict WalkJournalFromNewest(const JournalRequest& request, const LineDe
     const JournalHandle journal(opened);
     if ((code = JournalFilesReadable(directory)) < 0)
         FailJournalCall(request, "open", code);
+    const std::uint64_t filesSize = JournalSize(request, journal.get());
     // A MESSAGE is judged whole, however long: by default only its first 64 KiB are handed out.
-    const std::string match = "_SYSTEMD_UNIT=" + verdict.unit;
     if ((code = sd_journal_set_data_threshold(journal.get(), 0)) < 0 ||
-        (code = sd_journal_add_match(journal.get(), match.data(), match.size())) < 0 ||
+        (code = AddUnitMatches(journal.get(), verdict.unit)) < 0 ||
         (code = sd_journal_seek_tail(journal.get())) < 0)
         FailJournalCall(request, "read", code);
     std::string line;
@@ -96,13 +144,15 @@ JournalVerdict WalkJournalFromNewest(const JournalRequest& request, const LineDe
             FailJournalCall(request, "read", code);
         observer.Flagged(entry, time);
         if (const int result = signal.emit(&line, entry); result != 0) {
+            CheckNoFileDropped(request, journal.get(), filesSize);
             verdict.result = result;
             verdict.time = time;
             return verdict;
         }
     }
-    if (code < 0 && !IsDamagedEntry(code))
+    if (code < 0)
         FailJournalCall(request, "read", code);
+    CheckNoFileDropped(request, journal.get(), filesSize);
     verdict.empty = verdict.entries == 0;
     return verdict;
 }
