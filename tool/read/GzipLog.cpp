@@ -166,11 +166,11 @@ bool IsHighSurrogate(const char* unit) {
 // A line kept to be emitted once the whole text has been walked.
 struct Kept {
     LineVerdict verdict;
-    std::string text;        // the line; a long line's stand-in is made from its verdict
+    std::string text; // the line; a long line's stand-in is made from its verdict
     bool isLong = false;
     std::uint64_t start = 0; // a long line's bytes in the uncompressed text
     std::uint64_t end = 0;
-    long long number = 0;    // from the bottom of what was walked
+    long long number = 0; // from the bottom of what was walked
 };
 
 // What the lines walked so far leave to emit: the newest line that stops the walk and, below
@@ -218,7 +218,8 @@ class ForwardWalk {
             const std::size_t known = start == 0 ? scanned : 0;
             const char* begin = pending.data() + start;
             const char* end = pending.data() + pending.size();
-            const char* lineEnd = known >= most ? nullptr : FindLastLineEnd(begin, begin + most, unit);
+            const char* lineEnd =
+                known >= most ? nullptr : FindLastLineEnd(begin, begin + most, unit);
             if (lineEnd == nullptr)
                 lineEnd = FindFirstLineEnd(begin + std::max(most, known), end, unit);
             if (lineEnd == nullptr) {

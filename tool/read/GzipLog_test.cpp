@@ -125,8 +125,10 @@ TEST(GzipLog, ACutOrDamagedFileIsAFailure) {
     EXPECT_EQ(Failure(packed + "junk"), lead + "incorrect header check");
     // gzip ignores what follows zero padding; a member there would be lines lost.
     const std::string zeros(1000, '\0');
-    EXPECT_EQ(Failure(packed + zeros + packed), lead + "other bytes follow the zero bytes after its compressed data");
-    EXPECT_EQ(Failure(packed + zeros + "\x01"), lead + "other bytes follow the zero bytes after its compressed data");
+    EXPECT_EQ(Failure(packed + zeros + packed),
+              lead + "other bytes follow the zero bytes after its compressed data");
+    EXPECT_EQ(Failure(packed + zeros + "\x01"),
+              lead + "other bytes follow the zero bytes after its compressed data");
     EXPECT_EQ(Failure(zeros), lead + "incorrect header check");
     EXPECT_NE(Failure(flipped), "");
 }
@@ -136,7 +138,8 @@ TEST(GzipLog, ZeroBytesAfterAMemberEndTheText) {
     const std::string packed = Gzip("Started\nFATAL one\n");
     for (const std::size_t zeros : {std::size_t{1}, std::size_t{200000}}) {
         for (const std::string& members : {packed, Gzip("quiet\n") + packed}) {
-            const Walked walked = WalkGzip(members + std::string(zeros, '\0'), {"FATAL"}, {"Started"});
+            const Walked walked =
+                WalkGzip(members + std::string(zeros, '\0'), {"FATAL"}, {"Started"});
             EXPECT_EQ(walked.result, 1) << zeros;
             EXPECT_EQ(walked.lines, (WalkedLines{{"FATAL one", 1}})) << zeros;
         }
@@ -161,13 +164,15 @@ TEST(GzipLog, ALineLongerThanAPieceComesAsItsDecidingString) {
     for (int i = 0; i < 300000; ++i)
         accented += "\xC3\xA9";
     const Case cases[] = {
-        {"an error string in a long line", "Started\n" + failed + "\nquiet\n", 1, 2, "FATAL", failed},
-        {"an error string across a cut", "Started\n" + lead + "FATAL\n", 1, 1, "FATAL", lead + "FATAL"},
+        {"an error string in a long line", "Started\n" + failed + "\nquiet\n", 1, 2, "FATAL",
+         failed},
+        {"an error string across a cut", "Started\n" + lead + "FATAL\n", 1, 1, "FATAL",
+         lead + "FATAL"},
         {"an ok string, at the top without a line end", started, 2, 1, "Started", started},
         {"a long line that decides nothing", "FATAL\n" + failed.substr(0, 300000) + "\n", 1, 2,
          "FATAL", "FATAL"},
-        {"UTF-16LE", Utf16Log(u"Started\n" + std::u16string(300000, u'\u00e9') + u" FATAL\n"), 1,
-         1, "FATAL", accented + " FATAL"},
+        {"UTF-16LE", Utf16Log(u"Started\n" + std::u16string(300000, u'\u00e9') + u" FATAL\n"), 1, 1,
+         "FATAL", accented + " FATAL"},
     };
     const std::vector<std::string> errors = {"FATAL"};
     const std::vector<std::string> oks = {"Started"};
@@ -190,7 +195,8 @@ TEST(GzipLog, ALineLongerThanAPieceComesAsItsDecidingString) {
         EXPECT_EQ(counter, c.number) << c.what;
         ASSERT_EQ(seen.size(), 1U) << c.what;
         EXPECT_EQ(seen[0].first, c.emitted) << c.what;
-        EXPECT_TRUE(seen[0].second == c.shown) << c.what << ": " << seen[0].second.size() << " bytes";
+        EXPECT_TRUE(seen[0].second == c.shown)
+            << c.what << ": " << seen[0].second.size() << " bytes";
     }
 }
 
@@ -247,21 +253,23 @@ TEST(GzipLog, CountsAsTheUncompressedLogWalkedFromItsBottom) {
         if (round % 3 == 0 && !text.empty())
             text.pop_back();
         const std::size_t pieceSize = std::size_t{16} << (random() % 8);
-        const auto walk = [&](const std::function<int(LineSignal&, long long&, PassedLines*)>& run) {
-            Count count(decide);
-            LineSignal signal;
-            signal.connect([&count](const std::string* line, long long number) {
-                return count.Judge(line, number);
-            });
-            count.result = run(signal, count.lines, &count);
-            return count;
-        };
+        const auto walk =
+            [&](const std::function<int(LineSignal&, long long&, PassedLines*)>& run) {
+                Count count(decide);
+                LineSignal signal;
+                signal.connect([&count](const std::string* line, long long number) {
+                    return count.Judge(line, number);
+                });
+                count.result = run(signal, count.lines, &count);
+                return count;
+            };
         const std::string packed = Gzip(text);
-        const Count forward = walk([&](LineSignal& signal, long long& counter, PassedLines* passed) {
-            bool empty = false;
-            return WalkGzipLogFromBottom(MemoryReader(packed.data(), packed.size()), sieve, decide,
-                                         signal, counter, empty, passed, pieceSize);
-        });
+        const Count forward =
+            walk([&](LineSignal& signal, long long& counter, PassedLines* passed) {
+                bool empty = false;
+                return WalkGzipLogFromBottom(MemoryReader(packed.data(), packed.size()), sieve,
+                                             decide, signal, counter, empty, passed, pieceSize);
+            });
         const Count expected = walk([&](LineSignal& signal, long long& counter, PassedLines*) {
             return WalkBlocksFromBottom(MemoryReader(text.data(), text.size()), text.size(), signal,
                                         counter, {64, 256}, &sieve, nullptr, &decide);
