@@ -1,5 +1,6 @@
 #include "tool/read/GzipLog.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
