@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool empty = false;
         try {
             WalkGzipLogFromBottom(MemoryReader(text.data(), text.size()), sieve, decide, signal,
-                                  counter, empty, pieceSize);
+                                  counter, empty, nullptr, pieceSize);
         } catch (const Brix::Error&) {
         }
         return 0;
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         [&](LineSignal& signal, long long& counter) {
             bool empty = false;
             return WalkGzipLogFromBottom(MemoryReader(packed.data(), packed.size()), sieve, decide,
-                                         signal, counter, empty, pieceSize);
+                                         signal, counter, empty, nullptr, pieceSize);
         },
         lines, LineRules::DecideFromBottom(lines, errors, oks), errors, oks);
     return 0;

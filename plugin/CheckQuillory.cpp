@@ -67,7 +67,7 @@ constexpr const char* kHelp =
     "    When the log holds no line with a search string, is empty or does not exist,\n"
     "    walk up to COUNT (1 to 1000) of its rotated files (LOG.1, LOG.2.gz, LOG-20261213,\n"
     "    the names of earlier days), newest first, until one decides. Of compressed ones\n"
-    "    only .gz files can be read, and none while counting.\n"
+    "    only .gz files can be read.\n"
     " -a, --max-age=MINUTES\n"
     "    CRITICAL when the log (or, when it is missing, its newest rotated file) was last\n"
     "    written more than MINUTES (1 to 5256000) ago, whatever its lines say.\n"
@@ -105,21 +105,12 @@ Report CommandLineFailure(const std::string& reason) {
     return {PluginState::Unknown, PluginReport({FailureOutcome("", reason)}, {}, false)};
 }
 
-// Knows which file of the history is being walked; compressed ones hold no count.
+// Knows which file of the history is being walked.
 class FileTracker : public HistoryObserver {
   public:
-    FileTracker(std::string log, bool counting) : current(std::move(log)), counting(counting) {}
-    void Walking(const std::string& predecessor) override {
-        if (counting && IsGzipName(predecessor))
-            throw Brix::Error("Unable to count error lines in the compressed rotated file \"" +
-                                  predecessor + "\"",
-                              false, 0, 0);
-        current = predecessor;
-    }
+    explicit FileTracker(std::string log) : current(std::move(log)) {}
+    void Walking(const std::string& predecessor) override { current = predecessor; }
     std::string current;
-
-  private:
-    const bool counting;
 };
 
 // The walk of one log across its history; throws Brix::Error as quillory's scan does. `file` is
@@ -138,7 +129,7 @@ LogOutcome WalkLog(const PluginOptions& options, std::string& file, const std::s
     verdict.counting = options.warningCount > 0 || options.criticalCount > 0;
     verdict.warningCount = options.warningCount;
     verdict.criticalCount = options.criticalCount;
-    FileTracker tracker(request.log, verdict.counting);
+    FileTracker tracker(request.log);
     std::string errorFile;
     // Kinds in the order a line is judged: error, warning, ok; as the plugin counts them.
     const LineDecider decide = DeciderOf(options);
@@ -146,6 +137,7 @@ LogOutcome WalkLog(const PluginOptions& options, std::string& file, const std::s
         verdict.errorLine = number;
         errorFile = tracker.current;
     });
+    request.passed = &tally;
     LineSignal signal;
     signal.connect(
         [&tally](const std::string* line, long long number) { return tally.Judge(line, number); });

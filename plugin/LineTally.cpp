@@ -14,7 +14,7 @@ int LineTally::Judge(const std::string* text, long long number) {
     const int result = PluginResultOf(decided);
     if (result == 0)
         return 0;
-    if (counting && result != 2) {
+    if (GoesOn(decided)) {
         warned = warned || result == 3;
         if (result == 1 && errors++ == 0) {
             Keep(decided, *text);
@@ -26,6 +26,18 @@ int LineTally::Judge(const std::string* text, long long number) {
     if (!counting)
         Keep(decided, *text);
     return result;
+}
+
+bool LineTally::GoesOn(const LineVerdict& verdict) const {
+    const int result = PluginResultOf(verdict);
+    return counting && result != 0 && result != 2;
+}
+
+void LineTally::Passed(const LineVerdict& verdict, long long lines) {
+    const int result = PluginResultOf(verdict);
+    if (result == 1)
+        errors += lines;
+    warned = warned || result == 3;
 }
 
 void LineTally::Keep(const LineVerdict& decided, const std::string& text) {

@@ -7,9 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "tool/read/GzipLog.h"
 #include "tool/walk/LineMatch.h"
 
-class LineTally {
+class LineTally : public PassedLines {
   public:
     // Keeps the first `held` bytes of a line's text. `newestError` learns the number that the
     // walk gives the newest error line, when counting.
@@ -18,6 +19,10 @@ class LineTally {
 
     // The plugin's result for the line: 1 error, 3 warning, 2 ok, 0 none or counted.
     int Judge(const std::string* line, long long number);
+
+    // When counting, error and warning lines are gone on past.
+    bool GoesOn(const LineVerdict& verdict) const override;
+    void Passed(const LineVerdict& verdict, long long lines) override;
 
     long long errors = 0; // the error lines walked, when counting
     bool warned = false;  // a warning line was walked, when counting

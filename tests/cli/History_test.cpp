@@ -45,6 +45,7 @@ std::string WithoutTimes(const std::string& out) {
 
 const std::string kFatal = "2026-12-13 09:00:00 FATAL Out of memory\n";
 const std::string kStarted = "2026-12-13 09:05:00 Service started\n";
+const std::string kCounted = "FATAL old\nService started\nFATAL z1\nquiet\nFATAL z2\n";
 
 } // namespace
 
@@ -138,6 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
                     255,
                     "Rotated file \"DIR/app.log.1.gz\": Unable to read the compressed file: it "
                     "ends before its compressed data does.\n\n"},
+        HistoryCase{"zero bytes after a gzip member end its text",
+                    {{"app.log", "", 0},
+                     {"app.log.1.gz", Gzip(kStarted + kFatal) + std::string(4096, '\0'), 10}},
+                    {"LOG", "-e", "FATAL", "-rotated", "4"},
+                    false,
+                    1,
+                    ""},
         HistoryCase{"a compression that cannot be read is a failure",
                     {{"app.log", "", 0}, {"app.log.1.xz", "\xFD" "7zXZ", 10}},
                     {"LOG", "-e", "FATAL", "-rotated", "4"},
@@ -183,6 +191,27 @@ INSTANTIATE_TEST_SUITE_P(
                     "QUILLORY CRITICAL - error string \"FATAL\" found 1 line(s) from the bottom "
                     "of DIR/app.log.1.gz: [2026-12-13 09:00:00 FATAL Out of memory] | "
                     "lines=1;;;0 time=Ts;;;0\n"},
+        HistoryCase{"error lines counted across the log, a predecessor and a .gz one, up to the "
+                    "newest ok line",
+                    {{"app.log", "FATAL x\nserving\n", 0},
+                     {"app.log.1", "panic y\n", 10},
+                     {"app.log.2.gz", Gzip(kCounted), 20}},
+                    {"-f", "LOG", "-e", "FATAL", "-W", "panic", "-o", "Service started", "-w",
+                     "1", "-c", "9", "-r", "4"},
+                    true,
+                    1,
+                    "QUILLORY WARNING - 3 error line(s) below the newest ok string, 4 line(s) "
+                    "from the bottom of DIR/app.log.2.gz; the newest, with \"FATAL\", 2 line(s) "
+                    "from the bottom: [FATAL x]; a warning string was found | lines=4;;;0 "
+                    "time=Ts;;;0 errors=3;1;9;0\n"},
+        HistoryCase{"the newest error line counted in a .gz predecessor",
+                    {{"app.log", "quiet\n", 0}, {"app.log.1.gz", Gzip(kCounted), 10}},
+                    {"-f", "LOG", "-e", "FATAL", "-o", "Service started", "-c", "2", "-r", "4"},
+                    true,
+                    2,
+                    "QUILLORY CRITICAL - 2 error line(s) below the newest ok string, 4 line(s) "
+                    "from the bottom of DIR/app.log.1.gz; the newest, with \"FATAL\", 1 line(s) "
+                    "from the bottom: [FATAL z2] | lines=4;;;0 time=Ts;;;0 errors=2;;2;0\n"},
         HistoryCase{"nothing decides in the log and its predecessors",
                     {{"app.log", "a\nb\n", 0}, {"app.log.1", "c\n", 10}},
                     {"-f", "LOG", "-e", "FATAL", "--rotated=4"},

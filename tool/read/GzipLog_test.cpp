@@ -1,5 +1,6 @@
 #include "tool/read/GzipLog.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -9,7 +10,10 @@
 #include "tests/support/LineWalk.h"
 #include "tests/support/RandomText.h"
 #include "tests/support/RecordedWalk.h"
+#include "tests/support/Utf16Log.h"
+#include "tool/walk/BlockWalk.h"
 #include "tool/walk/LineMatch.h"
+#include "tool/walk/LineText.h"
 
 namespace {
 
@@ -120,5 +124,160 @@ TEST(GzipLog, ACutOrDamagedFileIsAFailure) {
     EXPECT_EQ(Failure("FATAL in plain text\n"), lead + "incorrect header check");
     EXPECT_EQ(Failure(badSum), lead + "incorrect data check");
     EXPECT_EQ(Failure(packed + "junk"), lead + "incorrect header check");
+    // gzip ignores what follows zero padding; a member there would be lines lost.
+    const std::string zeros(1000, '\0');
+    EXPECT_EQ(Failure(packed + zeros + packed),
+              lead + "other bytes follow the zero bytes after its compressed data");
+    EXPECT_EQ(Failure(packed + zeros + "\x01"),
+              lead + "other bytes follow the zero bytes after its compressed data");
+    EXPECT_EQ(Failure(zeros), lead + "incorrect header check");
     EXPECT_NE(Failure(flipped), "");
+}
+
+// A preallocated file, or a tape, leaves zero bytes after the last member.
+TEST(GzipLog, ZeroBytesAfterAMemberEndTheText) {
+    const std::string packed = Gzip("Started\nFATAL one\n");
+    for (const std::size_t zeros : {std::size_t{1}, std::size_t{200000}}) {
+        for (const std::string& members : {packed, Gzip("quiet\n") + packed}) {
+            const Walked walked =
+                WalkGzip(members + std::string(zeros, '\0'), {"FATAL"}, {"Started"});
+            EXPECT_EQ(walked.result, 1) << zeros;
+            EXPECT_EQ(walked.lines, (WalkedLines{{"FATAL one", 1}})) << zeros;
+        }
+    }
+}
+
+// A line longer than a piece is never held: it comes as the string that decides it, and shows
+// as the whole line, decompressed again.
+TEST(GzipLog, ALineLongerThanAPieceComesAsItsDecidingString) {
+    const std::string lead(262134, 'x'); // a string across the first cut of the output
+    struct Case {
+        const char* what;
+        std::string text;
+        int result;
+        long long number;
+        std::string emitted;
+        std::string shown;
+    };
+    const std::string failed = std::string(300000, 'x') + " FATAL " + std::string(300000, 'y');
+    const std::string started = std::string(600000, 'x') + " Started";
+    std::string accented;
+    for (int i = 0; i < 300000; ++i)
+        accented += "\xC3\xA9";
+    const Case cases[] = {
+        {"an error string in a long line", "Started\n" + failed + "\nquiet\n", 1, 2, "FATAL",
+         failed},
+        {"an error string across a cut", "Started\n" + lead + "FATAL\n", 1, 1, "FATAL",
+         lead + "FATAL"},
+        {"an ok string, at the top without a line end", started, 2, 1, "Started", started},
+        {"a long line that decides nothing", "FATAL\n" + failed.substr(0, 300000) + "\n", 1, 2,
+         "FATAL", "FATAL"},
+        {"UTF-16LE", Utf16Log(u"Started\n" + std::u16string(300000, u'\u00e9') + u" FATAL\n"), 1, 1,
+         "FATAL", accented + " FATAL"},
+    };
+    const std::vector<std::string> errors = {"FATAL"};
+    const std::vector<std::string> oks = {"Started"};
+    const StringSieve sieve(errors, oks);
+    const LineDecider decide(errors, oks);
+    for (const Case& c : cases) {
+        const std::string packed = Gzip(c.text);
+        std::vector<std::pair<std::string, std::string>> seen;
+        LineSignal signal;
+        signal.connect([&](const std::string* line, long long) {
+            seen.emplace_back(*line, TextOfLine(*line));
+            return decide.Decide(*line).result;
+        });
+        long long counter = 0;
+        bool empty = false;
+        EXPECT_EQ(WalkGzipLogFromBottom(MemoryReader(packed.data(), packed.size()), sieve, decide,
+                                        signal, counter, empty, nullptr, 64),
+                  c.result)
+            << c.what;
+        EXPECT_EQ(counter, c.number) << c.what;
+        ASSERT_EQ(seen.size(), 1U) << c.what;
+        EXPECT_EQ(seen[0].first, c.emitted) << c.what;
+        EXPECT_TRUE(seen[0].second == c.shown)
+            << c.what << ": " << seen[0].second.size() << " bytes";
+    }
+}
+
+namespace {
+
+// The plugin's way of counting: error lines are gone on past up to the newest ok line, and the
+// newest of them is kept.
+struct Count : PassedLines {
+    explicit Count(const LineDecider& decide) : decide(decide) {}
+    bool GoesOn(const LineVerdict& verdict) const override { return verdict.result == 1; }
+    void Passed(const LineVerdict& verdict, long long lines) override {
+        errors += verdict.result == 1 ? lines : 0;
+    }
+    int Judge(const std::string* line, long long number) {
+        const LineVerdict verdict = decide.Decide(*line);
+        if (verdict.result != 1)
+            return verdict.result;
+        if (errors++ == 0)
+            newest = {TextOfLine(*line), number};
+        return 0;
+    }
+    bool operator==(const Count& other) const {
+        return errors == other.errors && newest == other.newest && result == other.result &&
+               lines == other.lines;
+    }
+    const LineDecider& decide;
+    long long errors = 0;
+    std::pair<std::string, long long> newest;
+    int result = 0;
+    long long lines = 0;
+};
+
+} // namespace
+
+// Counted forward, the error lines and the newest of them are those that the walk of the
+// uncompressed text from its bottom counts, whatever the pieces and however long the lines.
+TEST(GzipLog, CountsAsTheUncompressedLogWalkedFromItsBottom) {
+    std::mt19937 random(20261215);
+    const std::vector<std::string> errors = {"FATAL", "panic"};
+    const std::vector<std::string> oks = {"Started"};
+    const StringSieve sieve(errors, oks);
+    const LineDecider decide(errors, oks);
+    const std::string kinds[] = {"FATAL", "panic", "Started", "quiet"};
+    for (int round = 0; round < 60; ++round) {
+        std::string text;
+        const int lines = static_cast<int>(random() % 40);
+        for (int i = 0; i < lines; ++i) {
+            const std::size_t length = random() % 30 == 0  ? 300000 + random() % 1000
+                                       : random() % 4 == 0 ? random() % 3000
+                                                           : random() % 20;
+            text += std::string(length / 2, 'a') + kinds[random() % 4] +
+                    std::string(length / 2, 'b') + "\n";
+        }
+        if (round % 3 == 0 && !text.empty())
+            text.pop_back();
+        const std::size_t pieceSize = std::size_t{16} << (random() % 8);
+        const auto walk =
+            [&](const std::function<int(LineSignal&, long long&, PassedLines*)>& run) {
+                Count count(decide);
+                LineSignal signal;
+                signal.connect([&count](const std::string* line, long long number) {
+                    return count.Judge(line, number);
+                });
+                count.result = run(signal, count.lines, &count);
+                return count;
+            };
+        const std::string packed = Gzip(text);
+        const Count forward =
+            walk([&](LineSignal& signal, long long& counter, PassedLines* passed) {
+                bool empty = false;
+                return WalkGzipLogFromBottom(MemoryReader(packed.data(), packed.size()), sieve,
+                                             decide, signal, counter, empty, passed, pieceSize);
+            });
+        const Count expected = walk([&](LineSignal& signal, long long& counter, PassedLines*) {
+            return WalkBlocksFromBottom(MemoryReader(text.data(), text.size()), text.size(), signal,
+                                        counter, {64, 256}, &sieve, nullptr, &decide);
+        });
+        EXPECT_TRUE(forward == expected)
+            << "round " << round << ": " << forward.errors << " " << forward.newest.second << " "
+            << forward.result << " " << forward.lines << " against " << expected.errors << " "
+            << expected.newest.second << " " << expected.result << " " << expected.lines;
+    }
 }

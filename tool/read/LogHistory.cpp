@@ -24,11 +24,12 @@ std::unique_ptr<LogFile> Open(const std::string& name, bool predecessor) {
 
 // The log itself is read as the bytes it holds, whatever its name; a predecessor by its name.
 int Walk(const LogFile& file, const std::string& name, bool predecessor, const StringSieve& sieve,
-         const LineDecider& decide, LineSignal& signal, long long& lines, bool& empty) {
+         const LineDecider& decide, LineSignal& signal, PassedLines* passed, long long& lines,
+         bool& empty) {
     if (!predecessor)
         return WalkLogFromBottom(file, sieve, decide, signal, lines, empty);
     if (IsGzipName(name))
-        return WalkGzipLogFromBottom(ReaderOf(file), sieve, decide, signal, lines, empty);
+        return WalkGzipLogFromBottom(ReaderOf(file), sieve, decide, signal, lines, empty, passed);
     if (IsOtherCompressedName(name))
         throw Brix::Error("Unable to read the file: of compressed files, only gzip ones can be read",
                           false, 0, 0);
@@ -115,7 +116,8 @@ HistoryVerdict WalkHistoryFromBottom(const HistoryRequest& request, const String
                 observer.Walking(name);
             long long lines = 0;
             bool empty = false;
-            const int result = Walk(*file, name, predecessor, sieve, decide, signal, lines, empty);
+            const int result =
+                Walk(*file, name, predecessor, sieve, decide, signal, request.passed, lines, empty);
             observer.Walked(name, lines, empty);
             if (verdict.files++ == 0)
                 verdict.file = name;

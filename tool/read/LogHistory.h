@@ -17,6 +17,7 @@ struct HistoryRequest {
     std::vector<std::string> earlierNames; // the log's names on earlier days (date macros)
     std::int64_t maxAge = 0;               // seconds since the last write; 0: any age
     std::int64_t now = 0;                  // seconds since 1970, for maxAge
+    PassedLines* passed = nullptr;         // what a counting slot goes on past, for .gz files
 };
 
 struct HistoryVerdict {
