@@ -24,8 +24,9 @@ constexpr std::size_t kOutput = std::size_t{256} << 10;
 // piece is walked from its bottom as a file's piece is; the newest decision wins.
 class ForwardWalk {
   public:
-    ForwardWalk(const StringSieve& sieve, const LineDecider& decide, std::size_t pieceSize)
-        : sieve(sieve), decide(decide), pieceSize(pieceSize) {}
+    ForwardWalk(const StringSieve& sieve, const LineDecider& decide, std::size_t pieceSize,
+                bool utf16)
+        : sieve(sieve), decide(decide), pieceSize(pieceSize), utf16Text(utf16) {}
 
     // Walks the whole lines that have arrived, in pieces of about pieceSize bytes: cut after
     // the last line end within that size, or after the first beyond it in a longer line.
@@ -70,7 +71,8 @@ class ForwardWalk {
     void Settle() {
         if (unit != 0)
             return;
-        unit = pending.size() >= 2 && pending[0] == '\xFF' && pending[1] == '\xFE' ? 2 : 1;
+        const bool marked = pending.size() >= 2 && pending[0] == '\xFF' && pending[1] == '\xFE';
+        unit = utf16Text || marked ? 2 : 1;
         if (unit == 2)
             utf16 = sieve.ForUtf16Le();
     }
@@ -104,6 +106,7 @@ class ForwardWalk {
     const StringSieve& sieve;
     const LineDecider& decide;
     const std::size_t pieceSize;
+    const bool utf16Text; // UTF-16LE, mark or not
     std::size_t unit = 0;
     std::unique_ptr<StringSieve> utf16;
     std::string pending; // the text after the last piece walked
@@ -136,8 +139,8 @@ class Inflater {
 
 int WalkGzipLogFromBottom(const BlockReader& read, const StringSieve& sieve,
                           const LineDecider& decide, LineSignal& signal, long long& lineCounter,
-                          bool& empty, std::size_t pieceSize) {
-    ForwardWalk walk(sieve, decide, pieceSize);
+                          bool& empty, std::size_t pieceSize, bool utf16) {
+    ForwardWalk walk(sieve, decide, pieceSize, utf16);
     Inflater inflater;
     z_stream& stream = inflater.stream;
     std::vector<unsigned char> input(kInput);
@@ -176,4 +179,33 @@ int WalkGzipLogFromBottom(const BlockReader& read, const StringSieve& sieve,
     if (inMember)
         Damaged("it ends before its compressed data does");
     return walk.Finish(signal, lineCounter, empty);
+}
+
+std::string ReadGzipHead(const BlockReader& read, std::size_t most) {
+    Inflater inflater;
+    z_stream& stream = inflater.stream;
+    std::vector<unsigned char> input(kInput);
+    std::string head(most, '\0');
+    stream.next_out = reinterpret_cast<unsigned char*>(&head[0]);
+    stream.avail_out = static_cast<uInt>(most);
+    std::uint64_t offset = 0;
+    while (stream.avail_out > 0) {
+        if (stream.avail_in == 0) {
+            const std::size_t got =
+                read(offset, reinterpret_cast<char*>(input.data()), input.size());
+            if (got == 0)
+                break;
+            offset += got;
+            stream.next_in = input.data();
+            stream.avail_in = static_cast<uInt>(got);
+        }
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        if (status == Z_MEM_ERROR)
+            throw std::bad_alloc();
+        // A text of several members is looked at in its first only.
+        if (status != Z_OK)
+            break;
+    }
+    head.resize(most - stream.avail_out);
+    return head;
 }
