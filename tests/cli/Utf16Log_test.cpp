@@ -1,4 +1,8 @@
+#include <chrono>
+#include <filesystem>
+
 #include "tests/cli/CliFixture.h"
+#include "tests/support/Gzip.h"
 
 namespace {
 
@@ -147,7 +151,7 @@ struct MarklessCase {
     std::vector<std::pair<std::string, std::string>> files; // app.log first
     std::vector<std::string> options; // after the search strings
     int status;
-    std::string verdict; // the output after the echo and file name lines
+    std::string verdict; // the output after the echo and file name lines; DIR for the folder
 };
 
 void PrintTo(const MarklessCase& c, std::ostream* out) {
@@ -158,8 +162,11 @@ class MarklessUtf16Run : public Cli, public ::testing::WithParamInterface<Markle
 
 TEST_P(MarklessUtf16Run, IsReadAsUtf16OnlyWhereItsBytesAndHistoryShowIt) {
     const MarklessCase& c = GetParam();
-    for (const auto& file : c.files)
-        Log(file.second, file.first);
+    // Each file written a minute before the one above it, as a rotator leaves them.
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (std::size_t i = 0; i < c.files.size(); ++i)
+        std::filesystem::last_write_time(Log(c.files[i].second, c.files[i].first),
+                                         now - std::chrono::minutes(i));
     std::vector<std::string> arguments{dir.Name("app.log"), "-e", "FATAL", "-ok", "Service started",
                                        "-v"};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
@@ -168,7 +175,10 @@ TEST_P(MarklessUtf16Run, IsReadAsUtf16OnlyWhereItsBytesAndHistoryShowIt) {
     const std::string tag = ".\n";
     const std::size_t fileLine = result.out.find("Using file name");
     ASSERT_NE(fileLine, std::string::npos) << result.out;
-    EXPECT_EQ(result.out.substr(result.out.find(tag, fileLine) + tag.size()), c.verdict);
+    std::string verdict = c.verdict;
+    for (std::size_t at = verdict.find("DIR/"); at != std::string::npos; at = verdict.find("DIR/"))
+        verdict.replace(at, 4, dir.Name(""));
+    EXPECT_EQ(result.out.substr(result.out.find(tag, fileLine) + tag.size()), verdict);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,6 +197,20 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      1,
                      Verdict("error", 1, "FATAL Out of memory", 1, 1)},
+        MarklessCase{"beside a compressed copy with the mark",
+                     {{"app.log", Utf16Text(u"FATAL Out of memory\n")},
+                      {"app.log.1.gz", Gzip(Utf16Log(u"Service started\n"))}},
+                     {},
+                     1,
+                     Verdict("error", 1, "FATAL Out of memory", 1, 1)},
+        MarklessCase{"a compressed copy without the mark, the mark one copy up",
+                     {{"app.log", ""},
+                      {"app.log.1.gz", Gzip(Utf16Text(u"request served\nFATAL Out of memory\n"))},
+                      {"app.log.2.gz", Gzip(Utf16Log(u"Service started\n"))}},
+                     {"-rotated", "4"},
+                     1,
+                     "File \"DIR/app.log\" is empty.\n\nUsing rotated file \"DIR/app.log.1.gz\".\n" +
+                         Verdict("error", 1, "FATAL Out of memory", 1, 1)},
         MarklessCase{"after zeros, at an even offset",
                      {{"app.log", kHole + Utf16Text(u"request served\nFATAL Out of memory\n")}},
                      {},
