@@ -48,8 +48,7 @@ bool EncodingGuess::Guess(const std::string& predecessor, const LogFile& file) {
     if (found != known.end())
         return found->second;
     const Utf16Signs signs = SignsOf(predecessor, file);
-    const bool utf16 =
-        signs.marked || (signs.looks && (signs.hole || OlderUtf16(predecessor)));
+    const bool utf16 = signs.marked || (signs.looks && (signs.hole || OlderUtf16(predecessor)));
     known[predecessor] = utf16;
     return utf16;
 }

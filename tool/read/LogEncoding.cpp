@@ -27,7 +27,8 @@ std::uint64_t HoleEnd(const BlockReader& read, std::uint64_t size) {
     std::vector<char> block(std::size_t{64} << 10);
     const std::uint64_t end = std::min(size, kHoleLook);
     for (std::uint64_t offset = 0; offset < end;) {
-        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), end - offset));
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), end - offset));
         const std::size_t got = read(offset, block.data(), wanted);
         if (got == 0)
             return size;
@@ -41,7 +42,8 @@ std::uint64_t HoleEnd(const BlockReader& read, std::uint64_t size) {
 
 // Up to kSample bytes from the even offset `from`; fewer where the text ends.
 std::string SampleAt(const BlockReader& read, std::uint64_t from, std::uint64_t size) {
-    std::string sample(static_cast<std::size_t>(std::min<std::uint64_t>(kSample, size - from)), '\0');
+    std::string sample(static_cast<std::size_t>(std::min<std::uint64_t>(kSample, size - from)),
+                       '\0');
     std::size_t got = 0;
     while (got < sample.size()) {
         const std::size_t more = read(from + got, &sample[got], sample.size() - got);

@@ -29,7 +29,8 @@ class Utf16SignsRun : public ::testing::TestWithParam<SignsCase> {};
 
 TEST_P(Utf16SignsRun, TellWhatTheBytesShow) {
     const SignsCase& c = GetParam();
-    const Utf16Signs signs = Utf16SignsOf(MemoryReader(c.bytes.data(), c.bytes.size()), c.bytes.size());
+    const Utf16Signs signs =
+        Utf16SignsOf(MemoryReader(c.bytes.data(), c.bytes.size()), c.bytes.size());
     EXPECT_EQ(signs.marked, c.marked);
     EXPECT_EQ(signs.hole, c.hole);
     EXPECT_EQ(signs.looks, c.looks);
@@ -64,9 +65,9 @@ TEST(LogEncoding, NamesIgnoreCase) {
         const char* name;
         bool known;
         LogEncoding encoding;
-    } cases[] = {{"auto", true, LogEncoding::Auto},    {"8BIT", true, LogEncoding::Bytes},
+    } cases[] = {{"auto", true, LogEncoding::Auto},        {"8BIT", true, LogEncoding::Bytes},
                  {"UTF-16le", true, LogEncoding::Utf16Le}, {"utf16le", false, LogEncoding::Auto},
-                 {"utf-8", false, LogEncoding::Auto},  {"", false, LogEncoding::Auto}};
+                 {"utf-8", false, LogEncoding::Auto},      {"", false, LogEncoding::Auto}};
     for (const auto& c : cases) {
         LogEncoding encoding = LogEncoding::Auto;
         EXPECT_EQ(ParseLogEncoding(c.name, encoding), c.known) << c.name;

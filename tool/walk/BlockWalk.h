@@ -22,12 +22,13 @@ struct BlockSizes {
 // cut while it was walked) ends the walk there, as if its top had been reached: the
 // lines read whole have been walked, and nothing else is. With a sieve, only the lines
 // that hold one of its strings are emitted, and the others are counted (see
-// WalkPieceFromBottom). A text that starts with FF FE is UTF-16LE, as is every text with
-// `utf16`; its lines are emitted as UTF-8. With `readAhead`, a walk that has gone far enough tells the system of
+// WalkPieceFromBottom). A text that starts with FF FE is UTF-16LE, whose lines are
+// emitted as UTF-8. With `readAhead`, a walk that has gone far enough tells the system of
 // the blocks it reads next, and one that searches with a sieve reads on two threads. With
 // `decide`, over the strings that the sieve was made from, a line longer than the largest
 // block is never held: it is decided as it is read and emitted as the stand-in that LongLine
-// describes; without it, such a line is read whole.
+// describes; without it, such a line is read whole. With `utf16`, a text without the mark
+// is UTF-16LE too.
 int WalkBlocksFromBottom(const BlockReader& read, std::uint64_t size, LineSignal& signal,
                          long long& lineCounter, BlockSizes sizes = {},
                          const StringSieve* sieve = nullptr, const ReadAhead* readAhead = nullptr,
