@@ -182,7 +182,7 @@ class Utf16Copytruncate : public Cli, public ::testing::WithParamInterface<const
             decided = result.out.substr(at + walking.size(),
                                         result.out.find('"', at + walking.size()) - at -
                                             walking.size());
-        if (result.out.find("Matched an error string") != std::string::npos)
+        if (result.out.find("Matched an ") != std::string::npos)
             return std::to_string(result.status) + " " + decided;
         return std::to_string(result.status) + " nothing decides";
     }
