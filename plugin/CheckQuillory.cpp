@@ -31,7 +31,8 @@ constexpr const char* kHelp =
     "Usage:\n"
     "  check_quillory -f LOG [-f LOG]... -e STRING [-e STRING]... [-W STRING]...\n"
     "                 [-o STRING]... [-E|--warn-regex|-O PATTERN]... [-i] [-w COUNT]\n"
-    "                 [-c COUNT] [-r COUNT] [-a MINUTES] [--missing STATE] [-t SECONDS] [-v]\n"
+    "                 [-c COUNT] [-r COUNT] [-a MINUTES] [--missing STATE]\n"
+    "                 [--encoding NAME] [-t SECONDS] [-v]\n"
     "  check_quillory -u UNIT [--journal-dir DIR] -e STRING [other options]...\n"
     "  check_quillory -h | -V\n"
     "\n"
@@ -74,6 +75,13 @@ constexpr const char* kHelp =
     " --missing=STATE\n"
     "    The state for a log that does not exist and has no rotated file, or for a unit\n"
     "    without entries: ok, warning, critical or unknown (default unknown).\n"
+    " --encoding=NAME\n"
+    "    How the log and its rotated files are read: auto (the default), 8bit or utf-16le.\n"
+    "    A file that starts with the UTF-16LE mark FF FE is UTF-16LE with every NAME. auto\n"
+    "    reads a file without the mark as UTF-16LE when its text looks so (most of its\n"
+    "    characters one byte's value, each followed by a zero byte) and it starts with\n"
+    "    zeros or a rotated file of it is UTF-16LE, as a copytruncate rotation leaves it;\n"
+    "    8bit never does; utf-16le reads every file as UTF-16LE.\n"
     " -u, --unit=UNIT\n"
     "    Instead of a log, the systemd journal's entries of UNIT (UNIT.service when it\n"
     "    names no type) as journalctl -u shows them, systemd's own about it too, newest\n"
@@ -125,6 +133,7 @@ LogOutcome WalkLog(const PluginOptions& options, std::string& file, const std::s
     request.maxAge = options.maxAgeMinutes * 60LL;
     if (request.maxAge > 0)
         request.now = _time64(nullptr);
+    request.encoding = options.encoding;
     PluginVerdict verdict;
     verdict.counting = options.warningCount > 0 || options.criticalCount > 0;
     verdict.warningCount = options.warningCount;

@@ -31,6 +31,7 @@ constexpr Option kOptions[] = {
     {0, "missing", true},
     {'u', "unit", true},
     {0, "journal-dir", true},
+    {0, "encoding", true},
     {'v', "verbose", false},
     {'h', "help", false},
     {'V', "version", false},
@@ -105,6 +106,11 @@ void Apply(PluginOptions& options, const Option& option, const std::string& valu
         options.journalDir = value;
         return;
     }
+    if (std::strcmp(option.name, "encoding") == 0) {
+        if (!ParseLogEncoding(value, options.encoding))
+            Refuse("The encoding must be auto, 8bit or utf-16le, not \"" + value + "\"");
+        return;
+    }
     if (option.letter == 0) {
         options.missing = MissingState(value);
         return;
@@ -157,6 +163,8 @@ void RefuseJournalMix(const PluginOptions& options) {
         Refuse("--journal-dir needs a unit (-u UNIT)");
     if (options.journal && (options.rotated > 0 || options.maxAgeMinutes > 0))
         Refuse("-r and -a are for log files, not for a unit (-u)");
+    if (options.journal && options.encoding != LogEncoding::Auto)
+        Refuse("--encoding is for log files, not for a unit (-u)");
 }
 
 } // namespace

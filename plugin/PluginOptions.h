@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/read/LogEncoding.h"
 #include "tool/walk/LineMatch.h"
 
 struct PluginOptions {
@@ -27,6 +28,7 @@ struct PluginOptions {
     long rotated = 0;      // rotated predecessors that may be walked
     long maxAgeMinutes = 0;
     int missing = 3; // the state for a log that does not exist or a unit without entries
+    LogEncoding encoding = LogEncoding::Auto;
     bool verbose = false;
     bool help = false;
     bool version = false;

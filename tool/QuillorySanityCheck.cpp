@@ -41,6 +41,19 @@ long CountValue(int& i, const char* option, long most) {
     return number;
 }
 
+// The encoding named after the option at i, which i moves to.
+LogEncoding EncodingValue(int& i) {
+    const std::string value = OptionValue(i, "Missing encoding after -encoding");
+    LogEncoding encoding = LogEncoding::Auto;
+    if (!ParseLogEncoding(value, encoding)) {
+        ASSERT_FAILED("Invalid/unrecognized command line!");
+        throw Brix::Error("The encoding after -encoding must be auto, 8bit or utf-16le, not \"" +
+                              value + "\"",
+                          false, 0, 0);
+    }
+    return encoding;
+}
+
 // A unit's journal takes the place of the log, so the two cannot both be named.
 void CheckJournalOptions(const std::string& fileName, const HistoryOptions& history) {
     const char* refusal = nullptr;
@@ -52,6 +65,8 @@ void CheckJournalOptions(const std::string& fileName, const HistoryOptions& hist
         refusal = "-journaldir needs -unit";
     else if (history.journal && (history.rotated > 0 || history.maxAgeMinutes > 0))
         refusal = "-rotated and -maxage are for log files, not for -unit";
+    else if (history.journal && history.encoding != LogEncoding::Auto)
+        refusal = "-encoding is for log files, not for -unit";
     if (refusal == nullptr)
         return;
     ASSERT_FAILED("Invalid/unrecognized command line!");
@@ -109,6 +124,9 @@ void ParseCommandLine(std::string& fileName, std::vector<std::string>& errorStri
             continue;
         } else if (_stricmp(token, "-i") == 0) {
             history.patterns.ignoreCase = true;
+            continue;
+        } else if (_stricmp(token, "-encoding") == 0) {
+            history.encoding = EncodingValue(i);
             continue;
         } else {
             ASSERT_FAILED("Invalid/unrecognized command line!");
@@ -313,6 +331,7 @@ int RunCheck() {
     request.maxAge = history.maxAgeMinutes * 60LL;
     if (request.maxAge > 0)
         request.now = _time64(nullptr);
+    request.encoding = history.encoding;
     HistoryVerdict verdict;
     try {
         verdict =

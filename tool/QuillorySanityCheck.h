@@ -19,6 +19,7 @@ struct HistoryOptions {
     std::string unit;
     std::string journalDir; // -journaldir DIR: the journal files there, not the system's
     PatternOptions patterns; // -re, -okre and -i
+    LogEncoding encoding = LogEncoding::Auto; // -encoding NAME
 };
 
 // Fills the four values, and the history options, from the process's argument vector;

@@ -142,7 +142,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "--help.\n"},
         PluginCase{"a time-out that is no number", "x\n", {"-e", "x", "-t", "soon"}, 3,
                    "QUILLORY UNKNOWN - The time-out must be a whole number of seconds from 1 to "
-                   "86400, not \"soon\"; see check_quillory --help.\n"}));
+                   "86400, not \"soon\"; see check_quillory --help.\n"},
+        PluginCase{"UTF-16LE without its mark after zeros, as copytruncate leaves it",
+                   std::string(64, '\0') + std::string("F\0A\0T\0A\0L\0\n\0", 12),
+                   {"-e", "FATAL"},
+                   2,
+                   "QUILLORY CRITICAL - error string \"FATAL\" found 1 line(s) from the bottom of "
+                   "LOG: [FATAL] | lines=1;;;0 time=Ts;;;0\n"},
+        PluginCase{"UTF-16LE without any sign, by its encoding",
+                   std::string("F\0A\0T\0A\0L\0\n\0", 12),
+                   {"-e", "FATAL", "--encoding=utf-16le"},
+                   2,
+                   "QUILLORY CRITICAL - error string \"FATAL\" found 1 line(s) from the bottom of "
+                   "LOG: [FATAL] | lines=1;;;0 time=Ts;;;0\n"},
+        PluginCase{"an encoding that is none", "x\n", {"-e", "x", "--encoding", "utf8"}, 3,
+                   "QUILLORY UNKNOWN - The encoding must be auto, 8bit or utf-16le, not \"utf8\"; "
+                   "see check_quillory --help.\n"}));
 
 TEST_F(Cli, PluginFailuresGiveQuillorysReason) {
     const std::string missing = dir.Name("missing.log");

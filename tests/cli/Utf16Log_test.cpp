@@ -1,4 +1,8 @@
+#include <chrono>
+#include <filesystem>
+
 #include "tests/cli/CliFixture.h"
+#include "tests/support/Gzip.h"
 
 namespace {
 
@@ -129,4 +133,147 @@ TEST_F(Cli, Utf16LogNumbersLinesAcrossManyPieces) {
                               kMark + "Fatal: first line]\nProcessed 150001 lines"),
               std::string::npos)
         << result.out.substr(0, 500);
+}
+
+namespace {
+
+// UTF-16LE text without the mark, as the log holds it after a copytruncate rotation.
+std::string Utf16Text(const std::u16string& text) {
+    return Utf16Log(text).substr(2);
+}
+
+const std::string kHole(4096, '\0');
+
+} // namespace
+
+struct MarklessCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files; // app.log first
+    std::vector<std::string> options; // after the search strings
+    int status;
+    std::string verdict; // the output after the echo and file name lines; DIR for the folder
+};
+
+void PrintTo(const MarklessCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MarklessUtf16Run : public Cli, public ::testing::WithParamInterface<MarklessCase> {};
+
+TEST_P(MarklessUtf16Run, IsReadAsUtf16OnlyWhereItsBytesAndHistoryShowIt) {
+    const MarklessCase& c = GetParam();
+    // Each file written a minute before the one above it, as a rotator leaves them.
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (std::size_t i = 0; i < c.files.size(); ++i)
+        std::filesystem::last_write_time(Log(c.files[i].second, c.files[i].first),
+                                         now - std::chrono::minutes(i));
+    std::vector<std::string> arguments{dir.Name("app.log"), "-e", "FATAL", "-ok", "Service started",
+                                       "-v"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const ProcessResult result = Run(arguments);
+    EXPECT_EQ(result.status, c.status);
+    const std::string tag = ".\n";
+    const std::size_t fileLine = result.out.find("Using file name");
+    ASSERT_NE(fileLine, std::string::npos) << result.out;
+    std::string verdict = c.verdict;
+    for (std::size_t at = verdict.find("DIR/"); at != std::string::npos; at = verdict.find("DIR/"))
+        verdict.replace(at, 4, dir.Name(""));
+    EXPECT_EQ(result.out.substr(result.out.find(tag, fileLine) + tag.size()), verdict);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MarklessUtf16Run,
+    ::testing::Values(
+        MarklessCase{"after a copytruncate, beside the copy with the mark",
+                     {{"app.log", Utf16Text(u"request served\nFATAL Out of memory\n")},
+                      {"app.log.1", Utf16Log(u"Service started\nrequest served\n")}},
+                     {},
+                     1,
+                     Verdict("error", 1, "FATAL Out of memory", 1, 1)},
+        MarklessCase{"after two, the mark two copies up",
+                     {{"app.log", Utf16Text(u"FATAL Out of memory\n")},
+                      {"app.log.1", Utf16Text(u"request served\n")},
+                      {"app.log.2", Utf16Log(u"Service started\n")}},
+                     {},
+                     1,
+                     Verdict("error", 1, "FATAL Out of memory", 1, 1)},
+        MarklessCase{"beside a compressed copy with the mark",
+                     {{"app.log", Utf16Text(u"FATAL Out of memory\n")},
+                      {"app.log.1.gz", Gzip(Utf16Log(u"Service started\n"))}},
+                     {},
+                     1,
+                     Verdict("error", 1, "FATAL Out of memory", 1, 1)},
+        MarklessCase{"a compressed copy without the mark, the mark one copy up",
+                     {{"app.log", ""},
+                      {"app.log.1.gz", Gzip(Utf16Text(u"request served\nFATAL Out of memory\n"))},
+                      {"app.log.2.gz", Gzip(Utf16Log(u"Service started\n"))}},
+                     {"-rotated", "4"},
+                     1,
+                     "File \"DIR/app.log\" is empty.\n\nUsing rotated file \"DIR/app.log.1.gz\".\n" +
+                         Verdict("error", 1, "FATAL Out of memory", 1, 1)},
+        MarklessCase{"after zeros, at an even offset",
+                     {{"app.log", kHole + Utf16Text(u"request served\nFATAL Out of memory\n")}},
+                     {},
+                     1,
+                     Verdict("error", 1, "FATAL Out of memory", 1, 1)},
+        MarklessCase{"after zeros, at an odd offset: bytes",
+                     {{"app.log", kHole + "x" + Utf16Text(u"FATAL Out of memory\n")}},
+                     {},
+                     0,
+                     Verdict("", 0, "", 2, 0)},
+        MarklessCase{"8-bit text after zeros",
+                     {{"app.log", kHole + "request served\nFATAL Out of memory\n"}},
+                     {},
+                     1,
+                     Verdict("error", 1, "FATAL Out of memory", 1, 1)},
+        MarklessCase{"an 8-bit log beside a UTF-16LE copy",
+                     {{"app.log", "request served\nFATAL Out of memory\n"},
+                      {"app.log.1", Utf16Log(u"Service started\n")}},
+                     {},
+                     1,
+                     Verdict("error", 1, "FATAL Out of memory", 1, 1)},
+        MarklessCase{"an 8-bit line below UTF-16LE ones, beside a UTF-16LE copy",
+                     {{"app.log", Utf16Text(std::u16string(40, u'x') + u"\nrequest served\n") +
+                                      "FATAL\n"},
+                      {"app.log.1", Utf16Log(u"Service started\n")}},
+                     {},
+                     1,
+                     Verdict("error", 1, "FATAL", 1, 1)},
+        MarklessCase{"utf-16le without any sign",
+                     {{"app.log", Utf16Text(u"Service started\nFATAL Out of memory\n")}},
+                     {"-ENCODING", "Utf-16LE"},
+                     1,
+                     Verdict("error", 1, "FATAL Out of memory", 1, 1)},
+        MarklessCase{"8bit after zeros",
+                     {{"app.log", kHole + Utf16Text(u"request served\nFATAL Out of memory\n")}},
+                     {"-encoding", "8bit"},
+                     0,
+                     Verdict("", 0, "", 3, 0)},
+        MarklessCase{"8bit keeps the mark",
+                     {{"app.log", Utf16Log(u"FATAL Out of memory\n")}},
+                     {"-encoding", "8bit"},
+                     1,
+                     Verdict("error", 1, kMark + "FATAL Out of memory", 1, 1)},
+        MarklessCase{"auto",
+                     {{"app.log", kHole + Utf16Text(u"FATAL Out of memory\n")}},
+                     {"-encoding", "auto"},
+                     1,
+                     Verdict("error", 1, "FATAL Out of memory", 1, 1)}));
+
+TEST_F(Cli, AnEncodingThatIsNoneShowsTheUsageScreen) {
+    const std::string log = Log("FATAL\n");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string firstLine;
+    } cases[] = {
+        {{log, "-e", "FATAL", "-encoding", "utf-8"},
+         "The encoding after -encoding must be auto, 8bit or utf-16le, not \"utf-8\"."},
+        {{log, "-e", "FATAL", "-encoding"}, "Missing encoding after -encoding."},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult result = Run(c.arguments);
+        EXPECT_EQ(result.out.substr(0, result.out.find('\n')), c.firstLine);
+        EXPECT_NE(result.out.find("Usage:"), std::string::npos);
+        EXPECT_EQ(result.status, 255);
+    }
 }

@@ -11,6 +11,9 @@
 //   offset    no O_APPEND and cut to nothing first (>): after a copytruncate the writer goes on
 //             at its old offset
 //   reopen    O_APPEND, and the log is opened again after SIGHUP, as after a create rotation
+//   append16, offset16
+//             as append and offset, in UTF-16LE: the mark FF FE first in a log that is empty
+//             when it is opened, as Windows services write theirs
 
 #include <cerrno>
 #include <csignal>
@@ -21,6 +24,7 @@
 #include <poll.h>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -45,8 +49,13 @@ int OpenLog(const char* name, bool append, bool truncate) {
 class Writer {
   public:
     Writer(const char* name, const std::string& mode)
-        : name(name), append(mode != "offset"), reopens(mode == "reopen"),
-          fd(OpenLog(name, append, !append)) {}
+        : name(name), append(mode.compare(0, 6, "offset") != 0), reopens(mode == "reopen"),
+          utf16(mode.size() > 2 && mode.compare(mode.size() - 2, 2, "16") == 0),
+          fd(OpenLog(name, append, !append)) {
+        struct stat status {};
+        if (utf16 && ::fstat(fd, &status) == 0 && status.st_size == 0)
+            Write("\xFF\xFE", 2);
+    }
 
     void WriteLine() {
         const unsigned pick = random() % 40;
@@ -64,8 +73,21 @@ class Writer {
         const int length = std::snprintf(line, sizeof line, "2026-12-13 09:00:%02u.%03u worker %u %s\n",
                                          count / 1000 % 60, count % 1000, worker, message);
         ++count;
+        if (!utf16) {
+            Write(line, static_cast<std::size_t>(length));
+            return;
+        }
+        std::string wide;
+        for (int i = 0; i < length; ++i)
+            wide += std::string{line[i], '\0'};
+        Write(wide.data(), wide.size());
+    }
+
+  private:
+    // One write(2), as a line is written whole.
+    void Write(const char* bytes, std::size_t size) {
         for (;;) {
-            if (::write(fd, line, static_cast<std::size_t>(length)) == length)
+            if (::write(fd, bytes, size) == static_cast<ssize_t>(size))
                 return;
             if (errno != EINTR) {
                 std::perror("write");
@@ -74,10 +96,10 @@ class Writer {
         }
     }
 
-  private:
     const char* name;
     const bool append;
     const bool reopens;
+    const bool utf16;
     int fd;
     std::minstd_rand random{2026};
     unsigned count = 0;
@@ -92,7 +114,7 @@ bool OrderWaiting() {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s append|offset|reopen LOG\n", argv[0]);
+        std::fprintf(stderr, "usage: %s append|offset|reopen|append16|offset16 LOG\n", argv[0]);
         return 2;
     }
     struct sigaction hangUp {};

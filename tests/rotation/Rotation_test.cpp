@@ -150,3 +150,62 @@ INSTANTIATE_TEST_SUITE_P(Modes, Rotation,
                                            Setting{"create", "append"},
                                            Setting{"create", "offset"},
                                            Setting{"create", "reopen"}));
+
+// A UTF-16LE log under copytruncate: the rotated copy keeps the mark FF FE, and the service
+// writes on in UTF-16LE into the log without it; after the next rotation the newest copy lacks
+// it too. Its failure must be found all the same, by a check of the log alone and of its history.
+class Utf16Copytruncate : public Cli, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        if (::access(QUILLORY_LOGROTATE, X_OK) != 0)
+            GTEST_SKIP() << "logrotate is not installed";
+        std::ofstream(config) << log
+                              << " {\n    copytruncate\n    rotate 4\n    missingok\n"
+                                 "    nocompress\n}\n";
+    }
+
+    void Rotate() {
+        const ProcessResult result =
+            RunProgram(QUILLORY_LOGROTATE, {"-f", "-s", dir.Name("state"), config});
+        ASSERT_EQ(result.status, 0) << result.out << result.err;
+    }
+
+    // The status of a check, and the file whose line decided it.
+    std::string Verdict(const std::vector<std::string>& more = {}) const {
+        std::vector<std::string> arguments{log, "-e", "FATAL", "-ok", "Service started", "-v"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        const ProcessResult result = Run(arguments);
+        std::string decided = "app.log";
+        const std::string walking = "Using rotated file \"" + dir.Name("");
+        for (std::size_t at = result.out.find(walking); at != std::string::npos;
+             at = result.out.find(walking, at + 1))
+            decided = result.out.substr(at + walking.size(),
+                                        result.out.find('"', at + walking.size()) - at -
+                                            walking.size());
+        if (result.out.find("Matched an ") != std::string::npos)
+            return std::to_string(result.status) + " " + decided;
+        return std::to_string(result.status) + " nothing decides";
+    }
+
+    std::string log = dir.Name("app.log");
+    std::string config = dir.Name("logrotate.conf");
+};
+
+TEST_P(Utf16Copytruncate, FindsTheFailureWrittenAfterTheRotation) {
+    Writer service(GetParam(), log);
+    service.Order("line Service started");
+    for (int i = 0; i < 20; ++i)
+        service.Order("line request served");
+    Rotate();
+    service.Order("line FATAL Out of memory");
+    EXPECT_EQ(Verdict(), "1 app.log");
+    EXPECT_EQ(Verdict({"-rotated", "4"}), "1 app.log");
+    Rotate();
+    service.Order("line request served");
+    EXPECT_EQ(Verdict({"-rotated", "4"}), "1 app.log.1");
+    service.Order("line FATAL Out of memory");
+    EXPECT_EQ(Verdict(), "1 app.log");
+    EXPECT_EQ(Verdict({"-encoding", "8bit"}), "0 nothing decides");
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, Utf16Copytruncate, ::testing::Values("append16", "offset16"));

@@ -192,8 +192,9 @@ struct Tail {
 class ForwardWalk {
   public:
     ForwardWalk(const BlockReader& read, const StringSieve& sieve, const LineDecider& decide,
-                PassedLines* passed, std::size_t pieceSize)
+                PassedLines* passed, std::size_t pieceSize, bool utf16)
         : read(read), sieve(sieve), decide(decide), passed(passed), pieceSize(pieceSize),
+          utf16Text(utf16),
           bounded(decide.Longest() != SearchTerms::kUnbounded),
           overlap(decide.Longest() > 0 && bounded ? decide.Longest() - 1 : 0) {}
 
@@ -275,7 +276,8 @@ class ForwardWalk {
     void Settle() {
         if (unit != 0)
             return;
-        unit = pending.size() >= 2 && pending[0] == '\xFF' && pending[1] == '\xFE' ? 2 : 1;
+        const bool marked = pending.size() >= 2 && pending[0] == '\xFF' && pending[1] == '\xFE';
+        unit = utf16Text || marked ? 2 : 1;
         if (unit == 2)
             utf16 = sieve.ForUtf16Le();
     }
@@ -409,6 +411,7 @@ class ForwardWalk {
     const LineDecider& decide;
     PassedLines* const passed;
     const std::size_t pieceSize;
+    const bool utf16Text;      // UTF-16LE, mark or not
     const bool bounded;        // a line can be decided by its parts
     const std::size_t overlap; // of those parts
     std::size_t unit = 0;
@@ -432,12 +435,41 @@ class ForwardWalk {
 
 int WalkGzipLogFromBottom(const BlockReader& read, const StringSieve& sieve,
                           const LineDecider& decide, LineSignal& signal, long long& lineCounter,
-                          bool& empty, PassedLines* passed, std::size_t pieceSize) {
-    ForwardWalk walk(read, sieve, decide, passed, pieceSize);
+                          bool& empty, PassedLines* passed, std::size_t pieceSize, bool utf16) {
+    ForwardWalk walk(read, sieve, decide, passed, pieceSize, utf16);
     GzipText text(read);
     const char* bytes = nullptr;
     std::size_t size = 0;
     while (text.Next(bytes, size))
         walk.Add(bytes, size);
     return walk.Finish(signal, lineCounter, empty);
+}
+
+std::string ReadGzipHead(const BlockReader& read, std::size_t most) {
+    Inflater inflater;
+    z_stream& stream = inflater.stream;
+    std::vector<unsigned char> input(kInput);
+    std::string head(most, '\0');
+    stream.next_out = reinterpret_cast<unsigned char*>(&head[0]);
+    stream.avail_out = static_cast<uInt>(most);
+    std::uint64_t offset = 0;
+    while (stream.avail_out > 0) {
+        if (stream.avail_in == 0) {
+            const std::size_t got =
+                read(offset, reinterpret_cast<char*>(input.data()), input.size());
+            if (got == 0)
+                break;
+            offset += got;
+            stream.next_in = input.data();
+            stream.avail_in = static_cast<uInt>(got);
+        }
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        if (status == Z_MEM_ERROR)
+            throw std::bad_alloc();
+        // A text of several members is looked at in its first only.
+        if (status != Z_OK)
+            break;
+    }
+    head.resize(most - stream.avail_out);
+    return head;
 }

@@ -28,9 +28,14 @@ class PassedLines {
 // of each kind below it); those lines alone are then emitted, with their numbers from the
 // bottom. A line longer than a piece is held as a file's walk holds it (see LongLine); shown,
 // it is decompressed again. Zero bytes after a member end the text, as a preallocated file
-// leaves it. lineCounter and `empty` end as WalkLogFromBottom leaves them. Throws Brix::Error
-// when the file cannot be read, or is cut or damaged.
+// leaves it. lineCounter and `empty` end as WalkLogFromBottom leaves them. With `utf16`, the
+// text is UTF-16LE even without its mark. Throws Brix::Error when the file cannot be read, or is
+// cut or damaged.
 int WalkGzipLogFromBottom(const BlockReader& read, const StringSieve& sieve,
                           const LineDecider& decide, LineSignal& signal, long long& lineCounter,
                           bool& empty, PassedLines* passed = nullptr,
-                          std::size_t pieceSize = std::size_t{1} << 20);
+                          std::size_t pieceSize = std::size_t{1} << 20, bool utf16 = false);
+
+// Up to the first `most` bytes of the uncompressed text: fewer when it is shorter, cut or
+// damaged. Throws what `read` throws.
+std::string ReadGzipHead(const BlockReader& read, std::size_t most);

@@ -21,7 +21,7 @@ void ThrowOutOfMemory() {
 }
 
 int WalkLogFromBottom(const LogFile& log, const StringSieve& sieve, const LineDecider& decide,
-                      LineSignal& signal, long long& lineCounter, bool& empty) {
+                      LineSignal& signal, long long& lineCounter, bool& empty, bool utf16) {
     lineCounter = 0;
     const std::uint64_t size = log.Size();
     empty = size == 0;
@@ -38,7 +38,7 @@ int WalkLogFromBottom(const LogFile& log, const StringSieve& sieve, const LineDe
         };
         // Only the bytes measured are walked: lines appended since belong to the next check.
         return WalkBlocksFromBottom(ReaderOf(log), size, signal, lineCounter, BlockSizes{}, &sieve,
-                                    &readAhead, &decide);
+                                    &readAhead, &decide, utf16);
     } catch (const std::bad_alloc&) {
         ThrowOutOfMemory();
     }

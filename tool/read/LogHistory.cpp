@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/Error.h"
+#include "tool/read/EncodingGuess.h"
 #include "tool/read/LogFile.h"
 #include "tool/read/LogFileWalk.h"
 #include "tool/read/Predecessors.h"
@@ -23,17 +24,17 @@ std::unique_ptr<LogFile> Open(const std::string& name, bool predecessor) {
 }
 
 // The log itself is read as the bytes it holds, whatever its name; a predecessor by its name.
-int Walk(const LogFile& file, const std::string& name, bool predecessor, const StringSieve& sieve,
-         const LineDecider& decide, LineSignal& signal, PassedLines* passed, long long& lines,
-         bool& empty) {
-    if (!predecessor)
-        return WalkLogFromBottom(file, sieve, decide, signal, lines, empty);
-    if (IsGzipName(name))
-        return WalkGzipLogFromBottom(ReaderOf(file), sieve, decide, signal, lines, empty, passed);
-    if (IsOtherCompressedName(name))
+int Walk(const LogFile& file, const std::string& name, bool predecessor, EncodingGuess& guess,
+         const StringSieve& sieve, const LineDecider& decide, LineSignal& signal,
+         PassedLines* passed, long long& lines, bool& empty) {
+    if (predecessor && IsOtherCompressedName(name))
         throw Brix::Error("Unable to read the file: of compressed files, only gzip ones can be read",
                           false, 0, 0);
-    return WalkLogFromBottom(file, sieve, decide, signal, lines, empty);
+    const bool utf16 = guess.Utf16(predecessor ? name : std::string(), file);
+    if (predecessor && IsGzipName(name))
+        return WalkGzipLogFromBottom(ReaderOf(file), sieve, decide, signal, lines, empty, passed,
+                                     std::size_t{1} << 20, utf16);
+    return WalkLogFromBottom(file, sieve, decide, signal, lines, empty, utf16);
 }
 
 // Replaces the predecessors from the one at `at` on with those in the folder now that have not
@@ -62,6 +63,7 @@ HistoryVerdict WalkHistoryFromBottom(const HistoryRequest& request, const String
                                      const LineDecider& decide, LineSignal& signal,
                                      HistoryObserver& observer) {
     HistoryVerdict verdict;
+    EncodingGuess guess(request);
     verdict.file = request.log;
     verdict.empty = true;
     std::vector<std::string> files;
@@ -117,7 +119,8 @@ HistoryVerdict WalkHistoryFromBottom(const HistoryRequest& request, const String
             long long lines = 0;
             bool empty = false;
             const int result =
-                Walk(*file, name, predecessor, sieve, decide, signal, request.passed, lines, empty);
+                Walk(*file, name, predecessor, guess, sieve, decide, signal, request.passed, lines,
+                     empty);
             observer.Walked(name, lines, empty);
             if (verdict.files++ == 0)
                 verdict.file = name;

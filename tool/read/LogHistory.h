@@ -10,6 +10,7 @@
 #include "tool/walk/LineSignal.h"
 #include "tool/search/StringSieve.h"
 #include "tool/read/GzipLog.h"
+#include "tool/read/LogEncoding.h"
 
 struct HistoryRequest {
     std::string log;
@@ -18,6 +19,7 @@ struct HistoryRequest {
     std::int64_t maxAge = 0;               // seconds since the last write; 0: any age
     std::int64_t now = 0;                  // seconds since 1970, for maxAge
     PassedLines* passed = nullptr;         // what a counting slot goes on past, for .gz files
+    LogEncoding encoding = LogEncoding::Auto; // how the files without the mark are read
 };
 
 struct HistoryVerdict {

@@ -251,7 +251,7 @@ class BottomUpWalk {
 
 int WalkBlocksFromBottom(const BlockReader& read, std::uint64_t size, LineSignal& signal,
                          long long& lineCounter, BlockSizes sizes, const StringSieve* sieve,
-                         const ReadAhead* readAhead, const LineDecider* decide) {
+                         const ReadAhead* readAhead, const LineDecider* decide, bool utf16Text) {
     lineCounter = 0;
     if (size == 0)
         return 0;
@@ -263,7 +263,8 @@ int WalkBlocksFromBottom(const BlockReader& read, std::uint64_t size, LineSignal
     // A pattern may span a line of any length, so only the whole line can be judged by it.
     const bool bounded = decide != nullptr && decide->Longest() != SearchTerms::kUnbounded;
     const LongLineRule longLines{bounded ? decide : nullptr, sieve};
-    if (headSize < 2 || head[0] != '\xFF' || head[1] != '\xFE')
+    const bool marked = headSize == 2 && head[0] == '\xFF' && head[1] == '\xFE';
+    if (!utf16Text && !marked)
         return BottomUpWalk(read, 1, sieve, nullptr, signal, lineCounter, sizes, readAhead,
                             longLines)
             .Walk(size);

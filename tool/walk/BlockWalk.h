@@ -27,8 +27,9 @@ struct BlockSizes {
 // the blocks it reads next, and one that searches with a sieve reads on two threads. With
 // `decide`, over the strings that the sieve was made from, a line longer than the largest
 // block is never held: it is decided as it is read and emitted as the stand-in that LongLine
-// describes; without it, such a line is read whole.
+// describes; without it, such a line is read whole. With `utf16`, a text without the mark
+// is UTF-16LE too.
 int WalkBlocksFromBottom(const BlockReader& read, std::uint64_t size, LineSignal& signal,
                          long long& lineCounter, BlockSizes sizes = {},
                          const StringSieve* sieve = nullptr, const ReadAhead* readAhead = nullptr,
-                         const LineDecider* decide = nullptr);
+                         const LineDecider* decide = nullptr, bool utf16 = false);
