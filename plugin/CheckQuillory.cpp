@@ -126,9 +126,8 @@ class FileTracker : public HistoryObserver {
 LogOutcome WalkLog(const PluginOptions& options, std::string& file, const std::string& label) {
     HistoryRequest request;
     request.rotated = static_cast<std::size_t>(options.rotated);
-    if (options.rotated > 0)
-        request.earlierNames = EarlierNames(file);
-    ExpandDateMacros(file);
+    request.rotatedFolder = options.rotatedDir;
+    ExpandDateMacros(file, request.earlierNames);
     request.log = file;
     request.maxAge = options.maxAgeMinutes * 60LL;
     if (request.maxAge > 0)

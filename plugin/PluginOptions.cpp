@@ -27,6 +27,7 @@ constexpr Option kOptions[] = {
     {'c', "critical", true},
     {'t', "timeout", true},
     {'r', "rotated", true},
+    {0, "rotated-dir", true},
     {'a', "max-age", true},
     {0, "missing", true},
     {'u', "unit", true},
@@ -105,6 +106,12 @@ void Apply(PluginOptions& options, const Option& option, const std::string& valu
         options.journalDir = value;
         return;
     }
+    if (std::strcmp(option.name, "rotated-dir") == 0) {
+        if (value.empty())
+            Refuse("The folder given with --rotated-dir is empty");
+        options.rotatedDir = value;
+        return;
+    }
     if (option.letter == 0) {
         options.missing = MissingState(value);
         return;
@@ -157,6 +164,8 @@ void RefuseJournalMix(const PluginOptions& options) {
         Refuse("--journal-dir needs a unit (-u UNIT)");
     if (options.journal && (options.rotated > 0 || options.maxAgeMinutes > 0))
         Refuse("-r and -a are for log files, not for a unit (-u)");
+    if (!options.rotatedDir.empty() && options.rotated == 0)
+        Refuse("--rotated-dir needs a number of rotated files (-r COUNT)");
 }
 
 } // namespace

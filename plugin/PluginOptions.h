@@ -25,6 +25,7 @@ struct PluginOptions {
     long criticalCount = 0;
     unsigned timeout = 10; // seconds
     long rotated = 0;      // rotated predecessors that may be walked
+    std::string rotatedDir; // a folder where they are looked for too
     long maxAgeMinutes = 0;
     int missing = 3; // the state for a log that does not exist: UNKNOWN
     bool verbose = false;
