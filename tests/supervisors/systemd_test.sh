@@ -103,10 +103,10 @@ shell_hands() {
 
 exec_start_argv quillory-orders.service
 shell_hands quillory
-expect_argv "quillory-orders.service" /var/log/orders/orders.log -e FATAL -e "Out of memory" -ok "Service started" -rotated 4
+expect_argv "quillory-orders.service" /var/log/orders/orders.log -e FATAL -e "Out of memory" -ok "Service started" -rotated 4 -maxage 1440
 exec_start_argv quillory-orders-daily.service
 shell_hands quillory
-expect_argv "quillory-orders-daily.service" '/var/log/orders/orders-$YEAR4$MONTH$DAY.log' -e FATAL -e "Out of memory" -ok "Service started" -rotated 4
+expect_argv "quillory-orders-daily.service" '/var/log/orders/orders-$YEAR4$MONTH$DAY.log' -e FATAL -e "Out of memory" -ok "Service started" -rotated 4 -maxage 1440
 exec_start_argv single-quotes.service
 shell_hands quillory
 expect_argv "single-quotes.service" /var/log/orders/orders-.log -e FATAL -ok "Service started"
