@@ -25,7 +25,8 @@ struct PluginOptions {
     long criticalCount = 0;
     unsigned timeout = 10; // seconds
     long rotated = 0;      // rotated predecessors that may be walked
-    std::string rotatedDir; // a folder where they are looked for too
+    // A folder where they are looked for too.
+    std::string rotatedDir;
     long maxAgeMinutes = 0;
     int missing = 3; // the state for a log that does not exist: UNKNOWN
     bool verbose = false;

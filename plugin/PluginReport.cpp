@@ -110,8 +110,9 @@ std::string Told(const PluginVerdict& verdict, const std::string& file) {
 // Where the log is gone, a verdict from its rotated files says so first.
 std::string Text(const PluginVerdict& verdict, const std::string& file) {
     const std::string text = Told(verdict, file);
-    const bool said = !verdict.stale && (verdict.empty || (verdict.counting && verdict.result != 2) ||
-                                         (!verdict.counting && verdict.result == 0));
+    const bool said =
+        !verdict.stale && (verdict.empty || (verdict.counting && verdict.result != 2) ||
+                           (!verdict.counting && verdict.result == 0));
     if (!verdict.logMissing || said)
         return text;
     return Harmless(file, kName) + " does not exist; " + text;

@@ -351,7 +351,8 @@ TEST_F(Cli, RotatedFilesInAFolderTheUserNames) {
          "QUILLORY CRITICAL - error string \"FATAL\" found 1 line(s) from the bottom of " + old +
              "/app.log-20261215: [2026-12-13 09:00:00 FATAL Out of memory]"},
         // The log's own folder, named: the other log's name is taken too.
-        {{"-f", log, "-e", "FATAL", "-o", "Service started", "-r", "4", "--rotated-dir", dir.Path()},
+        {{"-f", log, "-e", "FATAL", "-o", "Service started", "-r", "4", "--rotated-dir",
+          dir.Path()},
          true,
          0,
          "QUILLORY OK - ok string \"Service started\" found 1 line(s) from the bottom of " +
@@ -365,7 +366,9 @@ TEST_F(Cli, RotatedFilesInAFolderTheUserNames) {
          3,
          "QUILLORY UNKNOWN - " + log + ": Unable to list the folder \"" + dir.Name("none") +
              "\" for the rotated files: "},
-        {{log, "-e", "FATAL", "-rotated", "4", "-rotateddir"}, false, 255,
+        {{log, "-e", "FATAL", "-rotated", "4", "-rotateddir"},
+         false,
+         255,
          "Missing folder after -rotateddir."},
         {{log, "-e", "FATAL", "-rotateddir", old}, false, 255, "-rotateddir needs -rotated."},
         {{"-f", log, "-e", "FATAL", "--rotated-dir=" + old},

@@ -387,8 +387,8 @@ namespace {
 ProcessResult RunLogrotate(const std::string& config, const std::string& state, std::time_t at) {
     std::vector<std::string> environment;
     if (at != 0)
-        environment = {"LD_PRELOAD=" QUILLORY_FAKETIME,
-                       "FAKETIME=@" + Utc(at, "%Y-%m-%d %H:%M:%S"), "NO_FAKE_STAT=1", "TZ=UTC"};
+        environment = {"LD_PRELOAD=" QUILLORY_FAKETIME, "FAKETIME=@" + Utc(at, "%Y-%m-%d %H:%M:%S"),
+                       "NO_FAKE_STAT=1", "TZ=UTC"};
     return RunProgram(QUILLORY_LOGROTATE, {"-f", "-s", state, config}, environment);
 }
 

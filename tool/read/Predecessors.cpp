@@ -152,16 +152,15 @@ std::string AsPrefix(const std::string& folder) {
     if (folder.size() > 1)
         folder.pop_back();
     throw Brix::Error("Unable to list the folder \"" + (folder.empty() ? "." : folder) +
-                          "\" for the rotated files: " +
-                          Windows::GetSystemErrorText(error, true),
+                          "\" for the rotated files: " + Windows::GetSystemErrorText(error, true),
                       false, 0, 0);
 }
 
 // Adds the predecessors in `folder` (a prefix). An ambiguous name is taken when `takeAll`, or
 // when its file was last written before the log was created (`born`, 0 when unknown). A
 // folder that is not there has none, unless `takeAll`: the user named it.
-void AddFolder(const std::string& folder, const std::string& log, bool takeAll,
-               std::uint64_t born, std::vector<Candidate>& found) {
+void AddFolder(const std::string& folder, const std::string& log, bool takeAll, std::uint64_t born,
+               std::vector<Candidate>& found) {
     WIN32_FIND_DATAA entry{};
     HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) {

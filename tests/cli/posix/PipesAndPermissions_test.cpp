@@ -81,8 +81,7 @@ TEST_F(Cli, AFolderThatCannotBeListedHidesNoRotatedFile) {
     const ProcessResult quillory = run(QUILLORY_BINARY, {log, "-e", "FATAL", "-rotated", "4"});
     EXPECT_EQ(quillory.status, 255);
     EXPECT_EQ(quillory.out, failure + "\n\n");
-    const ProcessResult plugin =
-        run(QUILLORY_PLUGIN_BINARY, {"-f", log, "-e", "FATAL", "-r", "4"});
+    const ProcessResult plugin = run(QUILLORY_PLUGIN_BINARY, {"-f", log, "-e", "FATAL", "-r", "4"});
     EXPECT_EQ(plugin.status, 3);
     EXPECT_EQ(plugin.out, "QUILLORY UNKNOWN - " + log + ": " + failure + "\n");
     ::chmod(folder.c_str(), 0755);
