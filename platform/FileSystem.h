@@ -46,6 +46,7 @@ struct FILETIME {
 
 struct WIN32_FIND_DATAA {
     DWORD dwFileAttributes;
+    FILETIME ftCreationTime; // zero where the file system does not keep it
     FILETIME ftLastWriteTime;
     char cFileName[MAX_PATH];
 };

@@ -31,8 +31,8 @@ constexpr const char* kHelp =
     "Usage:\n"
     "  check_quillory -f LOG [-f LOG]... -e STRING [-e STRING]... [-W STRING]...\n"
     "                 [-o STRING]... [-E|--warn-regex|-O PATTERN]... [-i] [-w COUNT]\n"
-    "                 [-c COUNT] [-r COUNT] [-a MINUTES] [--missing STATE]\n"
-    "                 [--encoding NAME] [-t SECONDS] [-v]\n"
+    "                 [-c COUNT] [-r COUNT [--rotated-dir=DIR]] [-a MINUTES]\n"
+    "                 [--missing STATE] [--encoding NAME] [-t SECONDS] [-v]\n"
     "  check_quillory -u UNIT [--journal-dir DIR] -e STRING [other options]...\n"
     "  check_quillory -h | -V\n"
     "\n"
@@ -68,7 +68,12 @@ constexpr const char* kHelp =
     "    When the log holds no line with a search string, is empty or does not exist,\n"
     "    walk up to COUNT (1 to 1000) of its rotated files (LOG.1, LOG.2.gz, LOG-20261213,\n"
     "    the names of earlier days), newest first, until one decides. Of compressed ones\n"
-    "    only .gz files can be read.\n"
+    "    only .gz files can be read. A name that another log may bear too\n"
+    "    (LOG's stem-2.ext) counts only when last written before LOG was created.\n"
+    "    A missing log answered so is named first; give -a too.\n"
+    " --rotated-dir=DIR\n"
+    "    With -r, look for the rotated files in DIR as well (logrotate's olddir), where\n"
+    "    every rotated name counts.\n"
     " -a, --max-age=MINUTES\n"
     "    CRITICAL when the log (or, when it is missing, its newest rotated file) was last\n"
     "    written more than MINUTES (1 to 5256000) ago, whatever its lines say.\n"
@@ -126,9 +131,8 @@ class FileTracker : public HistoryObserver {
 LogOutcome WalkLog(const PluginOptions& options, std::string& file, const std::string& label) {
     HistoryRequest request;
     request.rotated = static_cast<std::size_t>(options.rotated);
-    if (options.rotated > 0)
-        request.earlierNames = EarlierNames(file);
-    ExpandDateMacros(file);
+    request.rotatedFolder = options.rotatedDir;
+    ExpandDateMacros(file, request.earlierNames);
     request.log = file;
     request.maxAge = options.maxAgeMinutes * 60LL;
     if (request.maxAge > 0)

@@ -27,6 +27,7 @@ constexpr Option kOptions[] = {
     {'c', "critical", true},
     {'t', "timeout", true},
     {'r', "rotated", true},
+    {0, "rotated-dir", true},
     {'a', "max-age", true},
     {0, "missing", true},
     {'u', "unit", true},
@@ -111,6 +112,12 @@ void Apply(PluginOptions& options, const Option& option, const std::string& valu
             Refuse("The encoding must be auto, 8bit or utf-16le, not \"" + value + "\"");
         return;
     }
+    if (std::strcmp(option.name, "rotated-dir") == 0) {
+        if (value.empty())
+            Refuse("The folder given with --rotated-dir is empty");
+        options.rotatedDir = value;
+        return;
+    }
     if (option.letter == 0) {
         options.missing = MissingState(value);
         return;
@@ -165,6 +172,8 @@ void RefuseJournalMix(const PluginOptions& options) {
         Refuse("-r and -a are for log files, not for a unit (-u)");
     if (options.journal && options.encoding != LogEncoding::Auto)
         Refuse("--encoding is for log files, not for a unit (-u)");
+    if (!options.rotatedDir.empty() && options.rotated == 0)
+        Refuse("--rotated-dir needs a number of rotated files (-r COUNT)");
 }
 
 } // namespace

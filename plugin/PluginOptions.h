@@ -26,6 +26,8 @@ struct PluginOptions {
     long criticalCount = 0;
     unsigned timeout = 10; // seconds
     long rotated = 0;      // rotated predecessors that may be walked
+    // A folder where they are looked for too.
+    std::string rotatedDir;
     long maxAgeMinutes = 0;
     int missing = 3; // the state for a log that does not exist or a unit without entries
     LogEncoding encoding = LogEncoding::Auto;

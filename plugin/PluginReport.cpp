@@ -70,7 +70,7 @@ std::string Label(const std::string& label, const char* what) {
     return quoted + " " + what + "'";
 }
 
-std::string Text(const PluginVerdict& verdict, const std::string& file) {
+std::string Told(const PluginVerdict& verdict, const std::string& file) {
     const std::string log = Harmless(file, kName);
     const std::string decider = Harmless(verdict.file.empty() ? file : verdict.file, kName);
     const std::string rotated =
@@ -105,6 +105,17 @@ std::string Text(const PluginVerdict& verdict, const std::string& file) {
     return std::string(kind) + (verdict.pattern ? " pattern " : " string ") +
            Quoted(verdict.string) + " found " + Lines(verdict.lines) + " from the bottom of " +
            decider + ": [" + Harmless(verdict.line, kLineText) + "]";
+}
+
+// Where the log is gone, a verdict from its rotated files says so first.
+std::string Text(const PluginVerdict& verdict, const std::string& file) {
+    const std::string text = Told(verdict, file);
+    const bool said =
+        !verdict.stale && (verdict.empty || (verdict.counting && verdict.result != 2) ||
+                           (!verdict.counting && verdict.result == 0));
+    if (!verdict.logMissing || said)
+        return text;
+    return Harmless(file, kName) + " does not exist; " + text;
 }
 
 std::string Data(const PluginVerdict& verdict, const std::string& label) {

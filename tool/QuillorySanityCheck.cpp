@@ -67,6 +67,8 @@ void CheckJournalOptions(const std::string& fileName, const HistoryOptions& hist
         refusal = "-rotated and -maxage are for log files, not for -unit";
     else if (history.journal && history.encoding != LogEncoding::Auto)
         refusal = "-encoding is for log files, not for -unit";
+    else if (!history.rotatedDir.empty() && history.rotated == 0)
+        refusal = "-rotateddir needs -rotated";
     if (refusal == nullptr)
         return;
     ASSERT_FAILED("Invalid/unrecognized command line!");
@@ -107,6 +109,13 @@ void ParseCommandLine(std::string& fileName, std::vector<std::string>& errorStri
             continue;
         } else if (_stricmp(token, "-maxage") == 0) {
             history.maxAgeMinutes = CountValue(i, "-maxage", 5256000);
+            continue;
+        } else if (_stricmp(token, "-rotateddir") == 0) {
+            history.rotatedDir = OptionValue(i, "Missing folder after -rotateddir");
+            if (history.rotatedDir.empty()) {
+                ASSERT_FAILED("Invalid/unrecognized command line!");
+                throw Brix::Error("The folder after -rotateddir is empty", false, 0, 0);
+            }
             continue;
         } else if (_stricmp(token, "-unit") == 0) {
             history.journal = true;
@@ -170,21 +179,12 @@ void ExpandDateMacrosAt(std::string& fileName, __time64_t now) {
     ReplaceAll(fileName, "$YEAR4", number);
 }
 
-} // namespace
-
-void ExpandDateMacros(std::string& fileName, ClockReader readClock) {
-    if (fileName.find('$') == std::string::npos)
-        return;
-    ExpandDateMacrosAt(fileName, readClock(nullptr));
-}
-
-std::vector<std::string> EarlierNames(const std::string& fileName, ClockReader readClock) {
+std::vector<std::string> EarlierNamesAt(const std::string& fileName, __time64_t now) {
     // A month back: a log that is quiet on some days still finds its last day's file.
     constexpr int days = 31;
     std::vector<std::string> names;
     if (fileName.find('$') == std::string::npos)
         return names;
-    const __time64_t now = readClock(nullptr);
     const struct tm* localTime = _localtime64(&now);
     if (localTime == nullptr)
         return names;
@@ -202,6 +202,29 @@ std::vector<std::string> EarlierNames(const std::string& fileName, ClockReader r
         names.push_back(name);
     }
     return names;
+}
+
+} // namespace
+
+void ExpandDateMacros(std::string& fileName, ClockReader readClock) {
+    if (fileName.find('$') == std::string::npos)
+        return;
+    ExpandDateMacrosAt(fileName, readClock(nullptr));
+}
+
+std::vector<std::string> EarlierNames(const std::string& fileName, ClockReader readClock) {
+    if (fileName.find('$') == std::string::npos)
+        return {};
+    return EarlierNamesAt(fileName, readClock(nullptr));
+}
+
+void ExpandDateMacros(std::string& fileName, std::vector<std::string>& earlierNames,
+                      ClockReader readClock) {
+    if (fileName.find('$') == std::string::npos)
+        return;
+    const __time64_t now = readClock(nullptr);
+    earlierNames = EarlierNamesAt(fileName, now);
+    ExpandDateMacrosAt(fileName, now);
 }
 
 std::string FormatBuildDate(const char* compilerDate) {
@@ -314,10 +337,8 @@ int RunCheck() {
     }
 
     HistoryRequest request;
-    if (history.rotated > 0)
-        request.earlierNames = EarlierNames(fileName);
     try {
-        ExpandDateMacros(fileName);
+        ExpandDateMacros(fileName, request.earlierNames);
     } catch (const Brix::Error& error) {
         PrintFailure(error, verbose);
         return -1;
@@ -328,6 +349,7 @@ int RunCheck() {
     const Brix::Error missing("Unable to access file \"" + fileName + "\"", false, 0, 0);
     request.log = fileName;
     request.rotated = static_cast<std::size_t>(history.rotated);
+    request.rotatedFolder = history.rotatedDir;
     request.maxAge = history.maxAgeMinutes * 60LL;
     if (request.maxAge > 0)
         request.now = _time64(nullptr);

@@ -14,6 +14,7 @@ int RunCheck();
 struct HistoryOptions {
     long rotated = 0;       // -rotated N: the log's rotated predecessors that may be walked
     long maxAgeMinutes = 0; // -maxage MINUTES: a log written longer ago than this has failed
+    std::string rotatedDir; // -rotateddir DIR: predecessors are looked for there too
     // -unit NAME: that systemd unit's journal entries take the place of a log file.
     bool journal = false;
     std::string unit;
@@ -36,6 +37,11 @@ void ExpandDateMacros(std::string& fileName, ClockReader readClock = _time64);
 // The names that a file name with date macros had on each of the 31 days before today,
 // yesterday's first; none for a name without them.
 std::vector<std::string> EarlierNames(const std::string& fileName, ClockReader readClock = _time64);
+
+// Both of the above from one reading of the clock, so that today's name and the earlier days'
+// agree at midnight: the earlier names go to `earlierNames`.
+void ExpandDateMacros(std::string& fileName, std::vector<std::string>& earlierNames,
+                      ClockReader readClock = _time64);
 
 // "Jan 14 2020" from the compiler's build date, which may pad the day ("Jan  4 2020").
 std::string FormatBuildDate(const char* compilerDate);

@@ -100,6 +100,31 @@ TEST_F(DateMacros, EarlierNamesAreThoseOfThePreviousDays) {
     EXPECT_EQ(FixedClock::reads, 0);
 }
 
+// At the stroke of midnight, today's name and the earlier days' come from one reading of the
+// clock: yesterday's file is never left out because the name was already tomorrow's.
+TEST_F(DateMacros, TheNameAndTheEarlierNamesAgreeAtMidnight) {
+    struct TickingClock {
+        static __time64_t Read(__time64_t* result) {
+            const __time64_t now = FixedClock::Read(result) + FixedClock::reads - 1;
+            if (result != nullptr)
+                *result = now;
+            return now;
+        }
+    };
+    FixedClock::now = 1797206399; // 2026-12-13 23:59:59, then a second later at each reading
+    std::string name = "app-$YEAR4$MONTH$DAY.log";
+    std::vector<std::string> earlier;
+    ExpandDateMacros(name, earlier, TickingClock::Read);
+    EXPECT_EQ(FixedClock::reads, 1);
+    EXPECT_EQ(name, "app-20261213.log");
+    ASSERT_FALSE(earlier.empty());
+    EXPECT_EQ(earlier.front(), "app-20261212.log");
+    name = "app.log";
+    ExpandDateMacros(name, earlier = {}, TickingClock::Read);
+    EXPECT_EQ(name, "app.log");
+    EXPECT_TRUE(earlier.empty());
+}
+
 namespace {
 
 // Runs the parser on a made-up command line and returns the reports it made.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 
@@ -24,11 +25,25 @@ struct FindObject : Platform::KernelObject {
     DIR* folder;
 };
 
-void Describe(const struct stat& status, const char* name, WIN32_FIND_DATAA* findData) {
+FILETIME FileTimeOf(const struct statx_timestamp& moment) {
+    struct timespec time {};
+    time.tv_sec = static_cast<time_t>(moment.tv_sec);
+    time.tv_nsec = static_cast<long>(moment.tv_nsec);
+    return Platform::FileTimeOf(time);
+}
+
+// Looks up `path` from `folder` into findData, but for its name; false with errno when it cannot.
+bool Status(int folder, const char* path, WIN32_FIND_DATAA* findData) {
+    struct statx status {};
+    if (::statx(folder, path, 0, STATX_TYPE | STATX_MTIME | STATX_BTIME, &status) != 0)
+        return false;
     findData->dwFileAttributes =
-        S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
-    findData->ftLastWriteTime = Platform::FileTimeOf(status.st_mtim);
-    std::strcpy(findData->cFileName, name);
+        S_ISDIR(status.stx_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    findData->ftLastWriteTime = FileTimeOf(status.stx_mtime);
+    // Not every file system keeps the moment of a file's creation.
+    findData->ftCreationTime =
+        (status.stx_mask & STATX_BTIME) != 0 ? FileTimeOf(status.stx_btime) : FILETIME{};
+    return true;
 }
 
 // The folder's next entry that is still there, or false with ERROR_NO_MORE_FILES.
@@ -42,12 +57,11 @@ bool NextEntry(DIR* folder, WIN32_FIND_DATAA* findData) {
                 SetLastError(ERROR_NO_MORE_FILES);
             return false;
         }
-        struct stat status {};
         // An entry removed since the folder was read, or too long a name, is passed over.
-        if (::fstatat(::dirfd(folder), entry->d_name, &status, 0) != 0 ||
-            std::strlen(entry->d_name) >= sizeof(findData->cFileName))
+        if (std::strlen(entry->d_name) >= sizeof(findData->cFileName) ||
+            !Status(::dirfd(folder), entry->d_name, findData))
             continue;
-        Describe(status, entry->d_name, findData);
+        std::strcpy(findData->cFileName, entry->d_name);
         return true;
     }
 }
@@ -93,8 +107,7 @@ HANDLE FindFirstFileA(LPCSTR fileName, WIN32_FIND_DATAA* findData) {
     const char* lastComponent = separator == nullptr ? fileName : separator + 1;
     if (std::strcmp(lastComponent, "*") == 0)
         return ListFolder(separator == nullptr ? "." : std::string(fileName, separator), findData);
-    struct stat status {};
-    if (::stat(fileName, &status) != 0) {
+    if (!Status(AT_FDCWD, fileName, findData)) {
         Platform::SetLastErrorForPath(errno, fileName);
         return INVALID_HANDLE_VALUE;
     }
@@ -102,7 +115,7 @@ HANDLE FindFirstFileA(LPCSTR fileName, WIN32_FIND_DATAA* findData) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return INVALID_HANDLE_VALUE;
     }
-    Describe(status, lastComponent, findData);
+    std::strcpy(findData->cFileName, lastComponent);
     return Platform::RegisterHandle(new FindObject);
 }
 

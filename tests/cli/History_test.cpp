@@ -107,6 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
                                "[2026-12-13 09:05:00 Service started]\n"
                                "Processed 1 lines from the bottom of the file.\n",
                                0, "FATAL", "Service started")},
+        HistoryCase{"another log beside the log, written since the log was created, is none",
+                    {{"app.log", "", 0}, {"app.log.1", kFatal, 60}, {"app-2.log", kStarted, -10}},
+                    {"LOG", "-e", "FATAL", "-ok", "Service started", "-rotated", "4"},
+                    false,
+                    1,
+                    ""},
         HistoryCase{"the log missing at create's instant",
                     {{"app.log.1", kFatal, 1}, {"app.log.2.gz", Gzip(kStarted), 60}},
                     {"LOG", "-e", "FATAL", "-rotated", "2"},
@@ -258,9 +264,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {"-f", "LOG", "-e", "FATAL", "-r", "2", "--missing=ok"},
                     true,
                     2,
-                    "QUILLORY CRITICAL - error string \"FATAL\" found 1 line(s) from the bottom "
-                    "of DIR/app.log.1: [2026-12-13 09:00:00 FATAL Out of memory] | lines=1;;;0 "
-                    "time=Ts;;;0\n"},
+                    "QUILLORY CRITICAL - DIR/app.log does not exist; error string \"FATAL\" "
+                    "found 1 line(s) from the bottom of DIR/app.log.1: [2026-12-13 09:00:00 FATAL "
+                    "Out of memory] | lines=1;;;0 time=Ts;;;0\n"},
+        HistoryCase{"a missing log whose predecessor says all was well",
+                    {{"app.log.1", kStarted, 1}},
+                    {"-f", "LOG", "-e", "FATAL", "-o", "Service started", "-r", "2"},
+                    true,
+                    0,
+                    "QUILLORY OK - DIR/app.log does not exist; ok string \"Service started\" "
+                    "found 1 line(s) from the bottom of DIR/app.log.1: [2026-12-13 09:05:00 "
+                    "Service started] | lines=1;;;0 time=Ts;;;0\n"},
         HistoryCase{"a state that is none",
                     {},
                     {"-f", "LOG", "-e", "FATAL", "--missing", "fine"},
@@ -337,4 +351,73 @@ TEST_F(Cli, AfterMidnightYesterdaysLogDecides) {
     EXPECT_EQ(missing.status, 1) << missing.out;
     EXPECT_EQ(quiet.status, 1) << quiet.out;
     EXPECT_EQ(started.status, 0) << started.out;
+}
+
+// logrotate's olddir, or a guess that went wrong: the user names the folder of the rotated
+// files, where every name is taken.
+TEST_F(Cli, RotatedFilesInAFolderTheUserNames) {
+    Log("");
+    std::filesystem::create_directory(dir.Name("old"));
+    Log(kFatal, "old/app.log-20261215");
+    std::filesystem::last_write_time(Log(kStarted, "app-2.log"),
+                                     std::filesystem::file_time_type::clock::now() +
+                                         std::chrono::minutes(10));
+    const std::string log = dir.Name("app.log");
+    const std::string old = dir.Name("old");
+    const std::string usage = "Usage:";
+    const struct {
+        std::vector<std::string> arguments;
+        bool plugin;
+        int status;
+        // The output's first line, without the plugin's performance data; or its start, before
+        // the system's own text.
+        std::string first;
+    } cases[] = {
+        {{log, "-e", "FATAL", "-rotated", "4", "-RotatedDir", old}, false, 1, ""},
+        {{"-f", log, "-e", "FATAL", "-r", "4", "--rotated-dir=" + old},
+         true,
+         2,
+         "QUILLORY CRITICAL - error string \"FATAL\" found 1 line(s) from the bottom of " + old +
+             "/app.log-20261215: [2026-12-13 09:00:00 FATAL Out of memory]"},
+        // The log's own folder, named: the other log's name is taken too.
+        {{"-f", log, "-e", "FATAL", "-o", "Service started", "-r", "4", "--rotated-dir",
+          dir.Path()},
+         true,
+         0,
+         "QUILLORY OK - ok string \"Service started\" found 1 line(s) from the bottom of " +
+             dir.Name("app-2.log") + ": [2026-12-13 09:05:00 Service started]"},
+        {{log, "-e", "FATAL", "-rotated", "4", "-rotateddir", dir.Name("none")},
+         false,
+         255,
+         "Unable to list the folder \"" + dir.Name("none") + "\" for the rotated files: "},
+        {{"-f", log, "-e", "FATAL", "-r", "4", "--rotated-dir=" + dir.Name("none")},
+         true,
+         3,
+         "QUILLORY UNKNOWN - " + log + ": Unable to list the folder \"" + dir.Name("none") +
+             "\" for the rotated files: "},
+        {{log, "-e", "FATAL", "-rotated", "4", "-rotateddir"},
+         false,
+         255,
+         "Missing folder after -rotateddir."},
+        {{log, "-e", "FATAL", "-rotateddir", old}, false, 255, "-rotateddir needs -rotated."},
+        {{"-f", log, "-e", "FATAL", "--rotated-dir=" + old},
+         true,
+         3,
+         "QUILLORY UNKNOWN - --rotated-dir needs a number of rotated files (-r COUNT); see "
+         "check_quillory --help."},
+        {{"-f", log, "-e", "FATAL", "-r", "4", "--rotated-dir="},
+         true,
+         3,
+         "QUILLORY UNKNOWN - The folder given with --rotated-dir is empty; see check_quillory "
+         "--help."},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult result =
+            Run(c.arguments, {}, c.plugin ? QUILLORY_PLUGIN_BINARY : QUILLORY_BINARY);
+        const std::string first = result.out.substr(0, result.out.find('\n'));
+        const bool start = c.first.size() > 2 && c.first.compare(c.first.size() - 2, 2, ": ") == 0;
+        EXPECT_EQ(first.substr(0, start ? c.first.size() : first.find(" | ")), c.first)
+            << c.arguments.back();
+        EXPECT_EQ(result.status, c.status) << result.out;
+    }
 }

@@ -80,12 +80,12 @@ as_recorded() {
 state_name=(OK WARNING CRITICAL UNKNOWN)
 
 # name | service | the log's lines | the plugin's arguments after the log, as the recipe means them
-recipe_args="-e|FATAL|-e|Out of memory|-W|Queue is full|-o|Service started|-r|4|-t|20"
+recipe_args="-e|FATAL|-e|Out of memory|-W|Queue is full|-o|Service started|-r|4|-a|1440|-t|20"
 cases=(
   "the second error string last|orders-log|Service started\n2026-12-13 09:00:00 ERROR Out of memory|$recipe_args"
   "warning string last|orders-log|Service started\n2026-12-13 09:00:00 WARN Queue is full, 5000 orders waiting|$recipe_args"
   "start-up line last|orders-log|2026-12-13 09:00:00 FATAL Out of memory\n2026-12-13 09:01:00 INFO Service started|$recipe_args"
-  "two errors since the start, counted|orders-log-counted|FATAL before the start\nService started\nFATAL one\nFATAL two|-e|FATAL|-e|Out of memory|-o|Service started|-r|4|-t|20|-w|2|-c|4"
+  "two errors since the start, counted|orders-log-counted|FATAL before the start\nService started\nFATAL one\nFATAL two|-e|FATAL|-e|Out of memory|-o|Service started|-r|4|-a|1440|-t|20|-w|2|-c|4"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r name service lines rest <<<"$case"

@@ -39,9 +39,10 @@ free_port() {
   fail "no free port on the loopback"
 }
 
-# What the plugin prints, with the seconds it took left out, so that two runs compare equal.
+# What the plugin prints, with the seconds it took and the log's age left out, so that two runs
+# compare equal.
 without_time() {
-  sed -E 's/time=[0-9.]+s;/time=s;/g'
+  sed -E -e 's/time=[0-9.]+s;/time=s;/g' -e 's/age=[0-9]+s;/age=s;/g'
 }
 
 check_nrpe=/usr/lib/nagios/plugins/check_nrpe

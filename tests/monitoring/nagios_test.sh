@@ -127,7 +127,7 @@ for service in "Orders log" "Orders log through NRPE" "Orders log through SSH"; 
   entry=$(wait_for_state "$service" 2)
   grep -qxF "	plugin_output=QUILLORY CRITICAL - error string \"FATAL\" found 1 line(s) from the bottom of $log: [2026-12-13 09:00:00 FATAL Out of memory]" <<<"$entry" ||
     fail "$service: CRITICAL with: $entry"
-  grep -qE '^	performance_data=lines=1;;;0 time=[0-9.]+s;;;0$' <<<"$entry" || fail "$service: data: $entry"
+  grep -qE '^	performance_data=lines=1;;;0 time=[0-9.]+s;;;0 age=[0-9]+s;;86400;0$' <<<"$entry" || fail "$service: data: $entry"
   grep -E 'service_description|plugin_output|performance_data' <<<"$entry"
 done
 

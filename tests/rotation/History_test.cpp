@@ -5,6 +5,7 @@
 // turn. A check of the log alone loses the failure at the first rotation. The program ends with
 // a table of the verdicts.
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -378,4 +379,117 @@ TEST_F(RotationHistory, BetweenTheRenameAndTheCreate) {
     ExpectLogAlone(alone, 255);
     Rows().push_back({"create, renamed, not yet created", "1", Describe(history), "-",
                       Describe(alone), "-", "-", "-"});
+}
+
+namespace {
+
+// One forced run of logrotate on `config`, at the fake time `at` when it is not 0.
+ProcessResult RunLogrotate(const std::string& config, const std::string& state, std::time_t at) {
+    std::vector<std::string> environment;
+    if (at != 0)
+        environment = {"LD_PRELOAD=" QUILLORY_FAKETIME, "FAKETIME=@" + Utc(at, "%Y-%m-%d %H:%M:%S"),
+                       "NO_FAKE_STAT=1", "TZ=UTC"};
+    return RunProgram(QUILLORY_LOGROTATE, {"-f", "-s", state, config}, environment);
+}
+
+// A second instance of the service writes app-2.log beside the log, well after logrotate
+// created the log, and all is well with it.
+void AnotherLogBeside(const std::string& folder) {
+    const std::string other = folder + "/app-2.log";
+    std::ofstream(other) << kStartLine << "\n";
+    std::filesystem::last_write_time(other, std::filesystem::file_time_type::clock::now() +
+                                                std::chrono::minutes(10));
+}
+
+} // namespace
+
+// Whatever the scheme, the other log is never taken for a rotated file of this one.
+TEST_P(RotationSchemes, AnotherLogBesideTheLogIsNone) {
+    const Scheme& scheme = GetParam();
+    if (scheme.dated && ::access(QUILLORY_FAKETIME, R_OK) != 0)
+        GTEST_SKIP() << "libfaketime is not installed: " << QUILLORY_FAKETIME;
+    NewHistory("sibling");
+    Configure();
+    ServiceFails();
+    for (int run = 1; run <= 2; ++run) {
+        Rotate();
+        if (HasFatalFailure())
+            return;
+    }
+    AnotherLogBeside(folder);
+    const Check history = WithHistory();
+    ExpectWalk(history, 1, Rotated(rotations, 1), "error");
+    Rows().push_back({std::string(scheme.title) + "; another log, app-2.log, beside",
+                      std::to_string(rotations), Describe(history), "-", Describe(LogAlone()), "-",
+                      "-", "-"});
+}
+
+// Dated names that another log may bear too (app-14.log): they are taken when their files were
+// last written before logrotate created the log, compressed a moment after it or not.
+TEST_F(RotationHistory, NamesAnotherLogMayBear) {
+    if (::access(QUILLORY_FAKETIME, R_OK) != 0)
+        GTEST_SKIP() << "libfaketime is not installed: " << QUILLORY_FAKETIME;
+    NewHistory("ambiguous");
+    std::ofstream(config) << log << " {\n    create\n    compress\n    delaycompress\n"
+                          << "    dateext\n    dateformat -%d\n    extension .log\n"
+                          << "    rotate 5\n    missingok\n}\n";
+    ServiceFails();
+    for (int run = 1; run <= 2; ++run) {
+        const ProcessResult rotated = RunLogrotate(config, state, RotationTime(run));
+        ASSERT_EQ(rotated.status, 0) << rotated.out << rotated.err;
+    }
+    ASSERT_TRUE(std::filesystem::exists(folder + "/app-13.log.gz"));
+    AnotherLogBeside(folder);
+    const Check history = WithHistory();
+    ExpectWalk(history, 1, {"app-14.log", "app-13.log.gz"}, "error");
+    Rows().push_back({"dateformat -%d, extension .log, compress, delaycompress; app-2.log beside",
+                      "2", Describe(history), "-", Describe(LogAlone()), "-", "-", "-"});
+}
+
+// logrotate's olddir moves the rotated files to a folder of their own, which the user names.
+TEST_F(RotationHistory, OlddirNamedByTheUser) {
+    NewHistory("olddir");
+    std::filesystem::create_directory(folder + "/old");
+    std::ofstream(config) << log << " {\n    olddir old\n    create\n    compress\n"
+                          << "    rotate 5\n    missingok\n}\n";
+    ServiceFails();
+    const ProcessResult rotated = RunLogrotate(config, state, 0);
+    ASSERT_EQ(rotated.status, 0) << rotated.out << rotated.err;
+    ASSERT_TRUE(std::filesystem::exists(folder + "/old/app.log.1.gz"));
+    // Beside the log there is nothing to walk: its empty self decides nothing.
+    ExpectWalk(WithHistory(), 0, {}, "");
+    const Check history = Quillory({"-rotated", "4", "-rotateddir", folder + "/old"});
+    ExpectWalk(history, 1, {"app.log.1.gz"}, "error");
+    Rows().push_back({"olddir old, create, compress: -rotateddir old", "1", Describe(history), "-",
+                      Describe(LogAlone()), "-", "-", "-"});
+}
+
+// A failed deploy removed the log after a rotation: the rotated file still answers, and
+// -maxage tells that nobody writes it; the plugin says that the log is missing.
+TEST_F(RotationHistory, TheLogDeletedAfterARotation) {
+    NewHistory("deleted");
+    std::ofstream(config) << log << " {\n    create\n    rotate 5\n    missingok\n}\n";
+    service = std::make_unique<Writer>("append", log);
+    service->Order("line INFO " + kOk);
+    service.reset();
+    const ProcessResult rotated = RunLogrotate(config, state, 0);
+    ASSERT_EQ(rotated.status, 0) << rotated.out << rotated.err;
+    std::filesystem::remove(log);
+    const Check history = WithHistory();
+    ExpectWalk(history, 0, {"app.log.1"}, "ok");
+    std::filesystem::last_write_time(folder + "/app.log.1",
+                                     std::filesystem::file_time_type::clock::now() -
+                                         std::chrono::hours(2));
+    const Check stale = Quillory({"-rotated", "4", "-maxage", "60"});
+    EXPECT_EQ(stale.status, 1) << stale.out;
+    const ProcessResult plugin =
+        Run({"-f", log, "-e", kError, "-o", kOk, "-r", "4"}, {}, QUILLORY_PLUGIN_BINARY);
+    EXPECT_EQ(plugin.status, 0);
+    EXPECT_EQ(plugin.out.substr(0, plugin.out.find(" | ")),
+              "QUILLORY OK - " + log + " does not exist; ok string \"" + kOk +
+                  "\" found 1 line(s) from the bottom of " + folder + "/app.log.1: [" + kStartLine +
+                  "]");
+    Rows().push_back({"create, then the log deleted: -rotated 4 (-maxage 60 two hours on)", "1",
+                      Describe(history) + " (" + std::to_string(stale.status) + ")", "-",
+                      Describe(LogAlone()), "-", "-", "-"});
 }

@@ -105,10 +105,10 @@ shell_hands() {
 
 exec_start_argv quillory-orders.service
 shell_hands quillory
-expect_argv "quillory-orders.service" /var/log/orders/orders.log -e FATAL -e "Out of memory" -ok "Service started" -rotated 4
+expect_argv "quillory-orders.service" /var/log/orders/orders.log -e FATAL -e "Out of memory" -ok "Service started" -rotated 4 -maxage 1440
 exec_start_argv quillory-orders-daily.service
 shell_hands quillory
-expect_argv "quillory-orders-daily.service" '/var/log/orders/orders-$YEAR4$MONTH$DAY.log' -e FATAL -e "Out of memory" -ok "Service started" -rotated 4
+expect_argv "quillory-orders-daily.service" '/var/log/orders/orders-$YEAR4$MONTH$DAY.log' -e FATAL -e "Out of memory" -ok "Service started" -rotated 4 -maxage 1440
 exec_start_argv quillory-orders-journal.service
 shell_hands quillory
 expect_argv "quillory-orders-journal.service" -unit orders.service -e FATAL -e "orders.service: Failed with result" -ok "Started orders.service"

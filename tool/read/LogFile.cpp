@@ -64,6 +64,14 @@ std::unique_ptr<LogFile> LogFile::Reopen() const {
     return second;
 }
 
+std::pair<std::uint64_t, std::uint64_t> LogFile::Identity() const {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(file, &information))
+        return {0, 0};
+    return {information.dwVolumeSerialNumber,
+            (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
+
 std::uint64_t LogFile::Size() const {
     // Measured through the handle that reads it: a rotation between a look-up by name and
     // the open would otherwise lay the old log's size over the new log.

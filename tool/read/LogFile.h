@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/FileRead.h"
 #include "windows/HandleSentry.h"
@@ -27,6 +28,10 @@ class LogFile {
     // serializes the synchronous reads of one handle. Null when none can be had, or when
     // what it opens is not the same file.
     std::unique_ptr<LogFile> Reopen() const;
+
+    // Which file it is, whatever its name: its volume and its number there; {0, 0} when it
+    // cannot be told.
+    std::pair<std::uint64_t, std::uint64_t> Identity() const;
 
     // The size of the open file now; throws Brix::Error when it cannot be told.
     std::uint64_t Size() const;

@@ -37,14 +37,19 @@ int Walk(const LogFile& file, const std::string& name, bool predecessor, Encodin
     return WalkLogFromBottom(file, sieve, decide, signal, lines, empty, utf16);
 }
 
+std::vector<std::string> Predecessors(const HistoryRequest& request, std::size_t count) {
+    return FindPredecessors(request.log, request.earlierNames, count, request.rotatedFolder);
+}
+
 // Replaces the predecessors from the one at `at` on with those in the folder now that have not
-// been walked, keeping to the number asked for.
+// been walked nor `passed` over, keeping to the number asked for.
 void Relist(const HistoryRequest& request, bool logThere, std::size_t at,
-            std::vector<std::string>& files) {
-    const std::vector<std::string> walked(files.begin(), files.begin() + static_cast<long>(at));
+            const std::vector<std::string>& passed, std::vector<std::string>& files) {
+    std::vector<std::string> walked(files.begin(), files.begin() + static_cast<long>(at));
+    walked.insert(walked.end(), passed.begin(), passed.end());
     files.resize(at);
     const std::size_t left = request.rotated - (at - (logThere ? 1 : 0));
-    for (const std::string& name : FindPredecessors(request.log, request.earlierNames, request.rotated)) {
+    for (const std::string& name : Predecessors(request, request.rotated + walked.size())) {
         if (files.size() - at == left)
             break;
         if (std::find(walked.begin(), walked.end(), name) == walked.end())
@@ -80,11 +85,12 @@ HistoryVerdict WalkHistoryFromBottom(const HistoryRequest& request, const String
         files.push_back(request.log);
     bool listed = false; // the predecessors have been looked for
     int relisted = 0;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> walked; // the files, whatever their names
+    std::vector<std::string> passed; // names of files that were walked under another name
     for (std::size_t i = 0;; ++i) {
         if (i == files.size() && !listed && request.rotated > 0) {
             listed = true;
-            const std::vector<std::string> more =
-                FindPredecessors(request.log, request.earlierNames, request.rotated);
+            const std::vector<std::string> more = Predecessors(request, request.rotated);
             if (!logThere && !more.empty())
                 observer.Missing(request.log);
             files.insert(files.end(), more.begin(), more.end());
@@ -95,15 +101,25 @@ HistoryVerdict WalkHistoryFromBottom(const HistoryRequest& request, const String
         const bool predecessor = !logThere || i > 0;
         try {
             const std::unique_ptr<LogFile> file = predecessor ? Open(name, true) : std::move(log);
-            if (!file) {
-                // Rotated on since the folder was read: .1 became .2, or a compressor took the
-                // file into its .gz. The folder is read again, for what is not walked yet.
+            const std::pair<std::uint64_t, std::uint64_t> identity =
+                file ? file->Identity() : std::pair<std::uint64_t, std::uint64_t>{};
+            const bool again = identity.second != 0 &&
+                               std::find(walked.begin(), walked.end(), identity) != walked.end();
+            if (!file || again) {
+                // Rotated on since the folder was read: .1 became .2, the log became .1, or a
+                // compressor took the file into its .gz. The folder is read again, for what is
+                // not walked yet.
+                if (again)
+                    passed.push_back(name);
                 if (relisted++ < 3) {
-                    Relist(request, logThere, i, files);
+                    Relist(request, logThere, i, passed, files);
                     --i; // the one now at i is walked next
+                } else if (again) {
+                    files.erase(files.begin() + static_cast<long>(i--));
                 }
                 continue;
             }
+            walked.push_back(identity);
             if (verdict.files == 0 && request.maxAge > 0) {
                 verdict.age = std::max<std::int64_t>(0, request.now - file->LastWriteTime());
                 if (verdict.age > request.maxAge) {

@@ -16,6 +16,7 @@ struct HistoryRequest {
     std::string log;
     std::size_t rotated = 0;               // how many predecessors may be walked
     std::vector<std::string> earlierNames; // the log's names on earlier days (date macros)
+    std::string rotatedFolder;             // a folder of predecessors the user named
     std::int64_t maxAge = 0;               // seconds since the last write; 0: any age
     std::int64_t now = 0;                  // seconds since 1970, for maxAge
     PassedLines* passed = nullptr;         // what a counting slot goes on past, for .gz files

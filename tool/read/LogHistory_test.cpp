@@ -51,3 +51,52 @@ TEST(LogHistory, APredecessorRotatedOnDuringTheCheckIsFoundAgain) {
     EXPECT_EQ(rotator.walked, (std::vector<std::string>{dir.Name("app.log"), dir.Name("app.log.1"),
                                                         dir.Name("app.log.3")}));
 }
+
+namespace {
+
+// Rotates the log when it has been walked: app.log.1 becomes app.log.2, the log app.log.1, and
+// a new log is made, as logrotate's create does.
+class RotationAfterTheLog : public HistoryObserver {
+  public:
+    explicit RotationAfterTheLog(std::string log) : log(std::move(log)) {}
+    void Walked(const std::string& file, long long lines, bool) override {
+        walked.push_back(file + " " + std::to_string(lines));
+        if (file != log || rotated)
+            return;
+        rotated = true;
+        std::filesystem::rename(log + ".1", log + ".2");
+        std::filesystem::rename(log, log + ".1");
+        std::FILE* created = std::fopen(log.c_str(), "w");
+        ASSERT_NE(created, nullptr);
+        std::fclose(created);
+    }
+    std::vector<std::string> walked;
+
+  private:
+    std::string log;
+    bool rotated = false;
+};
+
+} // namespace
+
+// The log just walked, now under a predecessor's name, is not walked again in its place.
+TEST(LogHistory, TheLogRotatedDuringTheCheckIsWalkedOnce) {
+    TempDir dir;
+    const std::string log = dir.WriteFile("app.log", "quiet\nquiet\n");
+    std::filesystem::last_write_time(dir.WriteFile("app.log.1", "FATAL\n"),
+                                     std::filesystem::file_time_type::clock::now() -
+                                         std::chrono::minutes(10));
+    RotationAfterTheLog rotator(log);
+    const std::vector<std::string> errors = {"FATAL"}, oks;
+    const StringSieve sieve(errors, oks);
+    const LineDecider decide(errors, oks);
+    LineSignal signal;
+    signal.connect([&](const std::string* line, long long) { return decide.Decide(*line).result; });
+    HistoryRequest request;
+    request.log = log;
+    request.rotated = 1;
+    const HistoryVerdict verdict = WalkHistoryFromBottom(request, sieve, decide, signal, rotator);
+    EXPECT_EQ(verdict.result, 1);
+    EXPECT_EQ(verdict.file, dir.Name("app.log.2"));
+    EXPECT_EQ(rotator.walked, (std::vector<std::string>{log + " 2", dir.Name("app.log.2") + " 1"}));
+}

@@ -5,7 +5,10 @@
 #include <set>
 #include <string_view>
 
+#include "base/Error.h"
 #include "platform/FileSystem.h"
+#include "platform/LastError.h"
+#include "windows/WindowsUtils2.h"
 
 namespace {
 
@@ -53,13 +56,51 @@ std::string_view Uncompressed(std::string_view name) {
     return name;
 }
 
-// Whether `name` is `stem`, a separator, a number or date, then `extension`.
-bool IsNumbered(std::string_view name, std::string_view stem, std::string_view extension) {
+// The number or date in `name` when it is `stem`, a separator, a number or date, then
+// `extension`; else empty.
+std::string_view NumberIn(std::string_view name, std::string_view stem,
+                          std::string_view extension) {
     if (name.size() < stem.size() + 2 + extension.size() || name.substr(0, stem.size()) != stem ||
         !EndsWith(name, extension) || !IsSeparator(name[stem.size()]))
-        return false;
-    return IsNumberOrDate(
-        name.substr(stem.size() + 1, name.size() - stem.size() - 1 - extension.size()));
+        return {};
+    const std::string_view number =
+        name.substr(stem.size() + 1, name.size() - stem.size() - 1 - extension.size());
+    return IsNumberOrDate(number) ? number : std::string_view{};
+}
+
+std::string DigitsOf(std::string_view text) {
+    std::string digits;
+    for (const char c : text)
+        if (IsDigit(c))
+            digits += c;
+    return digits;
+}
+
+// What a name says of the file as a predecessor of the log.
+struct NameMatch {
+    bool predecessor = false;
+    // orders-2.log is also how a second instance's log is named; orders.log.2, orders.2.log
+    // and orders-20261213.log are not.
+    bool ambiguous = false;
+    std::string digits; // of its number or date, to order files written at the same moment
+};
+
+NameMatch MatchName(const std::string& logName, const std::string& name) {
+    const std::string log = Folded(logName);
+    const std::string folded = Folded(name);
+    const std::string_view plain = Uncompressed(folded);
+    std::string_view number = NumberIn(plain, log, "");
+    if (!number.empty())
+        return {true, false, DigitsOf(number)};
+    const std::size_t dot = log.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return {};
+    const std::string_view whole(log);
+    number = NumberIn(plain, whole.substr(0, dot), whole.substr(dot));
+    if (number.empty())
+        return {};
+    const std::string digits = DigitsOf(number);
+    return {true, plain[dot] != '.' && digits.size() < 6, digits};
 }
 
 struct Candidate {
@@ -72,13 +113,9 @@ std::uint64_t Steps(const FILETIME& time) {
     return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
 }
 
-std::string DigitsOf(std::string_view name, std::size_t from) {
-    std::string digits;
-    for (std::size_t i = from; i < name.size(); ++i)
-        if (IsDigit(name[i]))
-            digits += name[i];
-    return digits;
-}
+// A rotator may compress a predecessor just after it creates the new log: a minute, in file
+// time steps of 100 ns.
+constexpr std::uint64_t kCompressionSlack = 60ULL * 10000000ULL;
 
 // Newer first. Within one moment, a date (six digits or more) is newer the later it is, and a
 // number newer the smaller it is: app.log.1 before app.log.2.
@@ -100,22 +137,62 @@ std::size_t LastSeparator(const std::string& path) {
     return alternative == std::string::npos ? last : std::max(last, alternative);
 }
 
-void AddFolder(const std::string& folder, const std::string& log, std::vector<Candidate>& found) {
+// The folder's name as a prefix of paths: "" for the current one, else ending in a separator.
+std::string AsPrefix(const std::string& folder) {
+    if (folder.empty() || folder == ".")
+        return "";
+    const char last = folder.back();
+    return last == Platform::PathSeparator || last == Platform::AltPathSeparator
+               ? folder
+               : folder + Platform::PathSeparator;
+}
+
+// `folder` is a prefix; the message names the folder as the user would.
+[[noreturn]] void FolderFailure(std::string folder, DWORD error) {
+    if (folder.size() > 1)
+        folder.pop_back();
+    throw Brix::Error("Unable to list the folder \"" + (folder.empty() ? "." : folder) +
+                          "\" for the rotated files: " + Windows::GetSystemErrorText(error, true),
+                      false, 0, 0);
+}
+
+// Adds the predecessors in `folder` (a prefix). An ambiguous name is taken when `takeAll`, or
+// when its file was last written before the log was created (`born`, 0 when unknown). A
+// folder that is not there has none, unless `takeAll`: the user named it.
+void AddFolder(const std::string& folder, const std::string& log, bool takeAll, std::uint64_t born,
+               std::vector<Candidate>& found) {
     WIN32_FIND_DATAA entry{};
     HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (!takeAll && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND))
+            return;
+        FolderFailure(folder, error);
+    }
     const struct SearchSentry {
         HANDLE search;
         ~SearchSentry() { FindClose(search); }
     } closeSearch{search};
     do {
         const std::string name = entry.cFileName;
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-            IsPredecessorName(log, name))
-            found.push_back({folder + name, Steps(entry.ftLastWriteTime),
-                             DigitsOf(name, std::min(name.size(), log.size()))});
+        const NameMatch match = MatchName(log, name);
+        const std::uint64_t written = Steps(entry.ftLastWriteTime);
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && match.predecessor &&
+            (!match.ambiguous || takeAll || (born != 0 && written <= born + kCompressionSlack)))
+            found.push_back({folder + name, written, match.digits});
     } while (FindNextFileA(search, &entry));
+    const DWORD error = GetLastError();
+    if (error != ERROR_NO_MORE_FILES)
+        FolderFailure(folder, error);
+}
+
+// The last write and creation of a file that is there, else none.
+bool LookUp(const std::string& name, WIN32_FIND_DATAA& entry) {
+    HANDLE search = FindFirstFileA(name.c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 } // namespace
@@ -129,38 +206,40 @@ bool IsOtherCompressedName(const std::string& name) {
     return !IsGzipName(name) && Uncompressed(folded).size() != folded.size();
 }
 
-bool IsPredecessorName(const std::string& logName, const std::string& name) {
-    const std::string log = Folded(logName);
-    const std::string folded = Folded(name);
-    const std::string_view plain = Uncompressed(folded);
-    if (IsNumbered(plain, log, ""))
-        return true;
-    const std::size_t dot = log.rfind('.');
-    if (dot == std::string::npos || dot == 0)
-        return false;
-    const std::string_view whole(log);
-    return IsNumbered(plain, whole.substr(0, dot), whole.substr(dot));
+bool IsPredecessorName(const std::string& log, const std::string& name) {
+    return MatchName(log, name).predecessor;
 }
 
 std::vector<std::string> FindPredecessors(const std::string& log,
                                           const std::vector<std::string>& earlierNames,
-                                          std::size_t count) {
+                                          std::size_t count, const std::string& rotatedFolder) {
     std::vector<Candidate> found;
     const std::size_t separator = LastSeparator(log);
     const std::string folder = separator == std::string::npos ? "" : log.substr(0, separator + 1);
-    AddFolder(folder, log.substr(folder.size()), found);
+    const std::string logName = log.substr(folder.size());
+    WIN32_FIND_DATAA entry{};
+    const std::uint64_t born = LookUp(log, entry) ? Steps(entry.ftCreationTime) : 0;
+    const std::string named = rotatedFolder.empty() ? "" : AsPrefix(rotatedFolder);
+    const bool besideLog = !rotatedFolder.empty() && named == AsPrefix(folder);
+    AddFolder(folder, logName, besideLog, born, found);
+    if (!rotatedFolder.empty() && !besideLog)
+        AddFolder(named, logName, true, born, found);
     std::set<std::string> listed;
     for (const Candidate& c : found)
         listed.insert(c.path);
+    std::vector<std::string> earlier;
     for (const std::string& name : earlierNames) {
-        WIN32_FIND_DATAA entry{};
-        HANDLE search = FindFirstFileA(name.c_str(), &entry);
-        if (search == INVALID_HANDLE_VALUE)
-            continue;
-        FindClose(search);
-        if (name != log && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-            listed.insert(name).second)
-            found.push_back({name, Steps(entry.ftLastWriteTime), DigitsOf(name, 0)});
+        // Compressed since that day, by its rotator or by the program itself.
+        earlier.insert(earlier.end(), {name, name + kGzip});
+        if (!rotatedFolder.empty()) {
+            const std::size_t at = LastSeparator(name);
+            const std::string moved = named + name.substr(at == std::string::npos ? 0 : at + 1);
+            earlier.insert(earlier.end(), {moved, moved + kGzip});
+        }
+    }
+    for (const std::string& name : earlier) {
+        if (name != log && LookUp(name, entry) && listed.insert(name).second)
+            found.push_back({name, Steps(entry.ftLastWriteTime), DigitsOf(name)});
     }
     // A file beside its own compressed form is being compressed: the compressor writes the new
     // file under its final name, with the current time, and removes the old one only once it

@@ -18,7 +18,10 @@ bool IsGzipName(const std::string& name);
 bool IsOtherCompressedName(const std::string& name);
 
 // Up to `count` predecessors of the log at path `log`, newest last write first: those in its
-// folder, and those of `earlierNames` (the names the log had on earlier days) that exist.
+// folder and in `rotatedFolder` (when given), and those of `earlierNames` (the names the log
+// had on earlier days), or their .gz, that exist. Beside the log, a name that another log may
+// bear (orders-2.log) is taken only when its file was last written before the log was created;
+// in `rotatedFolder`, every name is. Throws Brix::Error when a folder cannot be listed.
 std::vector<std::string> FindPredecessors(const std::string& log,
                                           const std::vector<std::string>& earlierNames,
-                                          std::size_t count);
+                                          std::size_t count, const std::string& rotatedFolder = "");

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "base/Error.h"
 #include "platform/FileSystem.h"
 #include "tests/support/TempDir.h"
 
@@ -114,4 +115,104 @@ TEST(Predecessors, EarlierNamesThatExistAndAMissingLog) {
     EXPECT_EQ(FindPredecessors(log, earlier, 10),
               (std::vector<std::string>{rotated, yesterday, lastWeek}));
     EXPECT_TRUE(FindPredecessors(dir.Name("none/app.log"), {}, 3).empty());
+}
+
+namespace {
+
+// The moment the file system gives as the file's creation; 0 where it keeps none.
+std::uint64_t CreationOf(const std::string& path) {
+    WIN32_FIND_DATAA entry{};
+    HANDLE search = FindFirstFileA(path.c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    FindClose(search);
+    return (std::uint64_t{entry.ftCreationTime.dwHighDateTime} << 32) |
+           entry.ftCreationTime.dwLowDateTime;
+}
+
+const auto kNow = std::filesystem::file_time_type::clock::now();
+
+std::string MadeAt(const TempDir& dir, const std::string& name, std::chrono::minutes fromNow) {
+    const std::string path = dir.WriteFile(name, "x\n");
+    std::filesystem::last_write_time(path, kNow + fromNow);
+    return path;
+}
+
+} // namespace
+
+// orders-2.log is how a rotator may name a predecessor, and how a second instance names its
+// own log: beside the log, it is one only when it was last written before the log was created.
+TEST(Predecessors, AnotherLogInTheFolderIsNone) {
+    TempDir dir;
+    const std::string log = dir.WriteFile("orders.log", "");
+    const bool creationKnown = CreationOf(log) != 0;
+    const std::string one = MadeAt(dir, "orders.log.1", std::chrono::minutes(-60));
+    const std::string older = MadeAt(dir, "orders_3.log", std::chrono::minutes(-120));
+    const std::string dated = MadeAt(dir, "orders-20261213.log", std::chrono::minutes(30));
+    const std::string numbered = MadeAt(dir, "orders.2.log", std::chrono::minutes(20));
+    const std::string sibling = MadeAt(dir, "orders-2.log", std::chrono::minutes(10));
+    MadeAt(dir, "orders-4.log.gz", std::chrono::minutes(10));
+    EXPECT_EQ(FindPredecessors(log, {}, 10),
+              creationKnown ? (std::vector<std::string>{dated, numbered, one, older})
+                            : (std::vector<std::string>{dated, numbered, one}));
+    // Without the log, nothing tells them apart.
+    std::filesystem::remove(log);
+    EXPECT_EQ(FindPredecessors(log, {}, 10), (std::vector<std::string>{dated, numbered, one}));
+    // In a folder the user names, every name is a predecessor; logrotate's olddir is one.
+    TempDir old;
+    const std::string moved = MadeAt(old, "orders-1.log", std::chrono::minutes(40));
+    MadeAt(old, "orders.log", std::chrono::minutes(50));
+    EXPECT_EQ(FindPredecessors(log, {}, 3, old.Path()),
+              (std::vector<std::string>{moved, dated, numbered}));
+    EXPECT_EQ(FindPredecessors(log, {}, 1, dir.Path()), (std::vector<std::string>{dated}));
+    EXPECT_EQ(FindPredecessors(log, {}, 10, dir.Path()).size(), 6U) << sibling;
+}
+
+// The rotator numbers or dates the files it makes in one moment: the number or date orders them.
+TEST(Predecessors, OneMomentOrderedByNumberOrDate) {
+    const struct {
+        const char* log;
+        std::vector<const char*> newestFirst;
+    } cases[] = {
+        {"orders.log", {"orders-20261213.log", "orders-20261212.log", "orders-20261130.log"}},
+        {"orders.log", {"orders.1.log", "orders.2.log", "orders.10.log"}},
+        {"orders.log", {"orders.2026-12-13.log.gz", "orders.2026-12-12.log.gz"}},
+        {"app.log", {"app.log.1", "app.log.2.gz", "app.log.10.gz"}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string log = Make(dir, c.log, 0);
+        std::vector<std::string> expected;
+        for (auto name = c.newestFirst.rbegin(); name != c.newestFirst.rend(); ++name)
+            expected.insert(expected.begin(), Make(dir, *name, 5));
+        EXPECT_EQ(FindPredecessors(log, {}, 10), expected) << c.newestFirst[0];
+    }
+}
+
+TEST(Predecessors, AFolderThatCannotBeListedIsAFailure) {
+    TempDir dir;
+    const std::string log = Make(dir, "app.log", 0);
+    EXPECT_THROW(FindPredecessors(log, {}, 3, dir.Name("none")), Brix::Error);
+    EXPECT_THROW(FindPredecessors(log, {}, 3, log), Brix::Error);
+    try {
+        FindPredecessors(log, {}, 3, dir.Name("none"));
+    } catch (const Brix::Error& error) {
+        EXPECT_EQ(error.GetText().rfind("Unable to list the folder \"" + dir.Name("none") +
+                                            "\" for the rotated files: ",
+                                        0),
+                  0U)
+            << error.GetText();
+    }
+}
+
+// Yesterday's file of a dated name, compressed since, by its rotator or by the program.
+TEST(Predecessors, EarlierNamesCompressedSince) {
+    TempDir dir;
+    const std::string log = dir.Name("app-20261214.log");
+    const std::string yesterday = Make(dir, "app-20261213.log.gz", 60);
+    TempDir old;
+    const std::string moved = Make(old, "app-20261212.log.gz", 120);
+    EXPECT_EQ(FindPredecessors(log, {dir.Name("app-20261213.log"), dir.Name("app-20261212.log")},
+                               10, old.Path()),
+              (std::vector<std::string>{yesterday, moved}));
 }

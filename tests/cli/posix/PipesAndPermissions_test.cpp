@@ -50,3 +50,39 @@ TEST_F(Cli, UnreadableFileCannotBeOpened) {
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.out, "Unable to open the file: Access is denied.\n\n");
 }
+
+// A folder its user may enter but not list (0711) hides the rotated files: a failed check,
+// never a verdict from the log alone. As root, both programs run as "nobody".
+TEST_F(Cli, AFolderThatCannotBeListedHidesNoRotatedFile) {
+    const std::string folder = dir.Name("logs");
+    std::filesystem::create_directory(folder);
+    const std::string log = Log("", "logs/orders.log");
+    Log("FATAL Out of memory\n", "logs/orders.log-20261215");
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() == 0 && (nobody == nullptr || nobody->pw_uid == 0))
+        GTEST_SKIP() << "no unprivileged user to run as";
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    for (const char* program : {QUILLORY_BINARY, QUILLORY_PLUGIN_BINARY})
+        std::filesystem::copy_file(program, dir.Name(std::filesystem::path(program).filename()));
+    ASSERT_EQ(::chmod(folder.c_str(), 0711), 0);
+    const auto run = [&](const char* program, const std::vector<std::string>& arguments) {
+        const std::string copy = dir.Name(std::filesystem::path(program).filename());
+        if (::geteuid() != 0)
+            return Run(arguments, {}, copy);
+        std::vector<std::string> command = {"--reuid=" + std::to_string(nobody->pw_uid),
+                                            "--regid=" + std::to_string(nobody->pw_gid),
+                                            "--clear-groups"};
+        const std::vector<std::string> started = BuiltProgramCommand(copy, arguments);
+        command.insert(command.end(), started.begin(), started.end());
+        return RunProgram("/usr/bin/setpriv", command);
+    };
+    const std::string failure =
+        "Unable to list the folder \"" + folder + "\" for the rotated files: Access is denied.";
+    const ProcessResult quillory = run(QUILLORY_BINARY, {log, "-e", "FATAL", "-rotated", "4"});
+    EXPECT_EQ(quillory.status, 255);
+    EXPECT_EQ(quillory.out, failure + "\n\n");
+    const ProcessResult plugin = run(QUILLORY_PLUGIN_BINARY, {"-f", log, "-e", "FATAL", "-r", "4"});
+    EXPECT_EQ(plugin.status, 3);
+    EXPECT_EQ(plugin.out, "QUILLORY UNKNOWN - " + log + ": " + failure + "\n");
+    ::chmod(folder.c_str(), 0755);
+}
