@@ -62,9 +62,12 @@ chmod 600 "$log"
   fail "a log that NRPE's user cannot read: status $status: $out"
 echo "unreadable by $(daemon_user nagios): status $status: $out"
 
-# An address that neither nrpe.cfg nor the recipe allows.
+# An address that neither nrpe.cfg nor the recipe allows. NRPE closes the connection at once;
+# check_nrpe then says it could not connect, or, when its query is still being written, dies of
+# SIGPIPE (141) without a word. Either way no check ran.
 { read -r status; out=$(cat); } < <(ask 127.0.0.3)
-[ "$status" != 0 ] && [[ $out == "CHECK_NRPE: Error - Could not connect"* ]] ||
+[ "$status" != 0 ] && { [[ $out == "CHECK_NRPE: Error - Could not connect"* ]] ||
+  { [ "$status" = 141 ] && [ -z "$out" ]; }; } ||
   fail "127.0.0.3 was not refused: status $status: $out"
 echo "from 127.0.0.3: status $status: $out"
 echo "NRPE hands on CRITICAL, WARNING, OK and UNKNOWN as the plugin gives them, and refuses other hosts"
