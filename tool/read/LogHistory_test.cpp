@@ -26,6 +26,16 @@ class RotatorAtWork : public HistoryObserver {
     std::string after, from, to;
 };
 
+// The history's verdict for the error string FATAL alone.
+HistoryVerdict WalkForFatal(const HistoryRequest& request, HistoryObserver& observer) {
+    const std::vector<std::string> errors = {"FATAL"}, oks;
+    const StringSieve sieve(errors, oks);
+    const LineDecider decide(errors, oks);
+    LineSignal signal;
+    signal.connect([&](const std::string* line, long long) { return decide.Decide(*line).result; });
+    return WalkHistoryFromBottom(request, sieve, decide, signal, observer);
+}
+
 } // namespace
 
 // A predecessor that was listed and then rotated on is looked for again under its new name.
@@ -37,15 +47,10 @@ TEST(LogHistory, APredecessorRotatedOnDuringTheCheckIsFoundAgain) {
         std::filesystem::last_write_time(dir.WriteFile(files[i][0], files[i][1]),
                                          now - std::chrono::minutes(10 * i));
     RotatorAtWork rotator(dir.Name("app.log.1"), dir.Name("app.log.2"), dir.Name("app.log.3"));
-    const std::vector<std::string> errors = {"FATAL"}, oks;
-    const StringSieve sieve(errors, oks);
-    const LineDecider decide(errors, oks);
-    LineSignal signal;
-    signal.connect([&](const std::string* line, long long) { return decide.Decide(*line).result; });
     HistoryRequest request;
     request.log = dir.Name("app.log");
     request.rotated = 3;
-    const HistoryVerdict verdict = WalkHistoryFromBottom(request, sieve, decide, signal, rotator);
+    const HistoryVerdict verdict = WalkForFatal(request, rotator);
     EXPECT_EQ(verdict.result, 1);
     EXPECT_EQ(verdict.file, dir.Name("app.log.3"));
     EXPECT_EQ(rotator.walked, (std::vector<std::string>{dir.Name("app.log"), dir.Name("app.log.1"),
@@ -87,15 +92,10 @@ TEST(LogHistory, TheLogRotatedDuringTheCheckIsWalkedOnce) {
                                      std::filesystem::file_time_type::clock::now() -
                                          std::chrono::minutes(10));
     RotationAfterTheLog rotator(log);
-    const std::vector<std::string> errors = {"FATAL"}, oks;
-    const StringSieve sieve(errors, oks);
-    const LineDecider decide(errors, oks);
-    LineSignal signal;
-    signal.connect([&](const std::string* line, long long) { return decide.Decide(*line).result; });
     HistoryRequest request;
     request.log = log;
     request.rotated = 1;
-    const HistoryVerdict verdict = WalkHistoryFromBottom(request, sieve, decide, signal, rotator);
+    const HistoryVerdict verdict = WalkForFatal(request, rotator);
     EXPECT_EQ(verdict.result, 1);
     EXPECT_EQ(verdict.file, dir.Name("app.log.2"));
     EXPECT_EQ(rotator.walked, (std::vector<std::string>{log + " 2", dir.Name("app.log.2") + " 1"}));
