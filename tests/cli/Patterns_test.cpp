@@ -172,10 +172,12 @@ TEST_F(Cli, AnEmptyStringIsTakenButVerboseRunsWarnOfIt) {
     EXPECT_EQ(result.out, "Searching for 1 error string(s):\n\t[FATAL]\n"
                           "Searching for 1 OK string(s):\n\t[]\n"
                           "Warning: an empty OK string matches every line.\n"
-                          "Using file name \"" + log + "\".\n"
-                          "Matched an ok string 1 line(s) from the bottom of the file: [idle]\n"
-                          "Processed 1 lines from the bottom of the file.\n"
-                          "Done. Return value is 0.\n");
+                          "Using file name \"" +
+                              log +
+                              "\".\n"
+                              "Matched an ok string 1 line(s) from the bottom of the file: [idle]\n"
+                              "Processed 1 lines from the bottom of the file.\n"
+                              "Done. Return value is 0.\n");
     EXPECT_EQ(result.status, 0);
 }
 
@@ -193,7 +195,8 @@ TEST_F(Cli, LongPatternsAndStringsAreTaken) {
         {{"-e", longString, "-i"}, {"-e", longString, "-i"}},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> quillory{log, "-ok", "started"}, plugin{"-f", log, "-o", "started"};
+        std::vector<std::string> quillory{log, "-ok", "started"},
+            plugin{"-f", log, "-o", "started"};
         quillory.insert(quillory.end(), c.quillory.begin(), c.quillory.end());
         plugin.insert(plugin.end(), c.plugin.begin(), c.plugin.end());
         EXPECT_EQ(Run(quillory).status, 0) << c.quillory[0];

@@ -145,6 +145,7 @@ TEST_F(Cli, AUtf16LongTopLineStartsAfterItsMarkForPatterns) {
         Run({"-f", log, "-E", "^Fatal: x+$", "-o", "Started"}, {}, QUILLORY_PLUGIN_BINARY);
     EXPECT_EQ(plugin.status, 2);
     const std::string shown = "QUILLORY CRITICAL - error pattern \"^Fatal: x+$\" found 2 line(s) "
-                              "from the bottom of " + log + ": [Fatal: xxx";
+                              "from the bottom of " +
+                              log + ": [Fatal: xxx";
     EXPECT_EQ(plugin.out.substr(0, shown.size()), shown);
 }

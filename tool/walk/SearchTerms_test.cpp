@@ -31,8 +31,19 @@ TEST(SearchTerms, StringsFirstThenPatternsEachInItsOrder) {
         {{}, {"^ERROR"}, false, "an ERROR", "(none)"},
         {{}, {"timeout$"}, false, "timeout\r", "timeout$"}, // no CR of a CR LF line end
         {{}, {"timeout\\r"}, false, "timeout\r", "(none)"},
-        {{}, {"^FATAL.*full$"}, true, "\xEF\xBB\xBF" "fatal: disk full\r", "^FATAL.*full$"},
-        {{"\xBF" "fatal"}, {}, true, "\xEF\xBB\xBF" "Fatal", "(none)"}, // the mark is no text
+        {{},
+         {"^FATAL.*full$"},
+         true,
+         "\xEF\xBB\xBF"
+         "fatal: disk full\r",
+         "^FATAL.*full$"},
+        {{"\xBF"
+          "fatal"},
+         {},
+         true,
+         "\xEF\xBB\xBF"
+         "Fatal",
+         "(none)"}, // the mark is no text
         {{"FATAL"}, {}, true, "a fatal error", "FATAL"},
         {{"\xC3\xA9"
           "chec"},
