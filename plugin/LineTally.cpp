@@ -43,7 +43,13 @@ void LineTally::Passed(const LineVerdict& verdict, long long lines) {
 void LineTally::Keep(const LineVerdict& decided, const std::string& text) {
     string = *decided.string;
     pattern = decide.ByPattern(decided);
-    line = TextOfLine(text, held);
+    // A UTF-16LE log's mark is no text of its top line.
+    static const std::string kMark = "\xEF\xBB\xBF";
+    line = TextOfLine(text, held + kMark.size());
+    if (line.compare(0, kMark.size(), kMark) == 0)
+        line.erase(0, kMark.size());
+    if (line.size() > held)
+        line.resize(held);
     if (line.size() < held && !line.empty() && line.back() == '\r')
         line.pop_back();
 }

@@ -28,7 +28,7 @@ class LineTally : public PassedLines {
     bool warned = false;  // a warning line was walked, when counting
     std::string string;   // the deciding string or pattern, or the newest error line's
     bool pattern = false; // it is a pattern
-    std::string line;     // that line's text, without the CR of a CR LF line end
+    std::string line;     // that line's text, without a leading mark or a CR LF's CR
 
   private:
     void Keep(const LineVerdict& decided, const std::string& text);

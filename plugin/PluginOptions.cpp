@@ -15,6 +15,7 @@ struct Option {
     // A search term's list, and what a term of it is called.
     std::vector<std::string> PluginOptions::*terms = nullptr;
     const char* kind = nullptr;
+    bool pattern = false;
 };
 
 // A letter of 0 or 1 marks an option that has a long name only.
@@ -36,9 +37,9 @@ constexpr Option kOptions[] = {
     {'v', "verbose", false},
     {'h', "help", false},
     {'V', "version", false},
-    {'E', "error-regex", true, &PluginOptions::errorPatterns, "error pattern"},
-    {'O', "ok-regex", true, &PluginOptions::okPatterns, "ok pattern"},
-    {1, "warn-regex", true, &PluginOptions::warnPatterns, "warning pattern"},
+    {'E', "error-regex", true, &PluginOptions::errorPatterns, "error pattern", true},
+    {'O', "ok-regex", true, &PluginOptions::okPatterns, "ok pattern", true},
+    {1, "warn-regex", true, &PluginOptions::warnPatterns, "warning pattern", true},
     {'i', "ignore-case", false},
 };
 
@@ -88,13 +89,16 @@ int MissingState(const std::string& text) {
 }
 
 // An empty string stands in every line: from an unset engine macro it would decide every check.
+// So does a pattern that matches an empty line, as a stray '|' makes it.
 void AddString(std::vector<std::string>& strings, const Option& option, const char* kind,
                const std::string& value) {
+    const std::string given =
+        std::string("The ") + kind + " given with " +
+        (option.letter > 1 ? std::string("-") + option.letter : std::string("--") + option.name);
     if (value.empty())
-        Refuse(std::string("The ") + kind + " given with " +
-               (option.letter > 1 ? std::string("-") + option.letter
-                                  : std::string("--") + option.name) +
-               " is empty, and would match every line");
+        Refuse(given + " is empty, and would match every line");
+    if (option.pattern && SearchTerms::MatchesEmptyLine(value))
+        Refuse(given + ", \"" + value + "\", matches an empty line, and would match every line");
     strings.push_back(value);
 }
 

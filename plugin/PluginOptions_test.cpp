@@ -65,6 +65,15 @@ TEST(PluginOptions, CommandLinesThatCannotBeUsedAreRefused) {
          "The warning string given with -W is empty, and would match every line"},
         {{"-f", "a", "-e", "x", "-o", ""},
          "The ok string given with -o is empty, and would match every line"},
+        {{"-f", "a", "-e", "x", "-O", "Service started|"},
+         "The ok pattern given with -O, \"Service started|\", matches an empty line, and would "
+         "match every line"},
+        {{"-f", "a", "-E", "^\\s*$"},
+         "The error pattern given with -E, \"^\\s*$\", matches an empty line, and would match "
+         "every line"},
+        {{"-f", "a", "-e", "x", "--warn-regex=(slow)?"},
+         "The warning pattern given with --warn-regex, \"(slow)?\", matches an empty line, and "
+         "would match every line"},
         {{"-f", "", "-e", "x"}, "The log file given with -f is empty"},
         {{"-f", "a", "-e", "x", "-c", "0"},
          "The critical count must be a whole number from 1 to 2000000000, not \"0\""},

@@ -37,8 +37,9 @@ int ScanJournalFromNewest(const JournalRequest& request, const LineDecider& deci
         return verdict.result;
     if (verdict.result != 0) {
         // The time comes with the verdict, so the entry is shown once the walk is over.
-        std::printf("Matched an %s string in entry %lld from the newest, of %s: [",
-                    verdict.result == 1 ? "error" : "ok", verdict.entries,
+        std::printf("Matched an %s %s in entry %lld from the newest, of %s: [",
+                    verdict.result == 1 ? "error" : "ok",
+                    decide.ByPattern(decided) ? "pattern" : "string", verdict.entries,
                     FormatJournalTime(verdict.time).c_str());
         ShowLine(deciding, [](const char* text, std::size_t size) {
             std::fwrite(text, 1, size, stdout);

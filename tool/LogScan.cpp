@@ -45,7 +45,8 @@ HistoryVerdict ScanHistoryFromBottom(const HistoryRequest& request,
                                   std::cref(okStrings), verbose));
     else
         signal.connect([&decide, verbose](const std::string* line, long long number) {
-            return ReportLine(decide.Decide(*line), *line, number, verbose);
+            const LineVerdict verdict = decide.Decide(*line);
+            return ReportLine(verdict, *line, number, verbose, decide.ByPattern(verdict));
         });
     VerboseReport report;
     HistoryObserver quiet;

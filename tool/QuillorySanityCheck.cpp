@@ -275,6 +275,15 @@ void EchoList(const char* what, const std::vector<std::string>& texts) {
         std::printf("\t[%s]\n", text.c_str());
 }
 
+// An empty string stands in every line. It is taken as given, but a verbose run says so.
+void WarnOfEmpty(const char* kind, const std::vector<std::string>& strings) {
+    for (const std::string& text : strings)
+        if (text.empty()) {
+            std::printf("Warning: an empty %s string matches every line.\n", kind);
+            return;
+        }
+}
+
 // Patterns and -i are told only when given, so that a run without them reads as it always did.
 void EchoSearchStrings(const std::vector<std::string>& errorStrings,
                        const std::vector<std::string>& okStrings, const PatternOptions& patterns) {
@@ -289,6 +298,8 @@ void EchoSearchStrings(const std::vector<std::string>& errorStrings,
         EchoList("OK pattern(s)", patterns.okPatterns);
     if (patterns.ignoreCase)
         std::printf("Ignoring case.\n");
+    WarnOfEmpty("error", errorStrings);
+    WarnOfEmpty("OK", okStrings);
 }
 
 int RunJournalCheck(const HistoryOptions& history, const LineDecider& decide, bool verbose) {

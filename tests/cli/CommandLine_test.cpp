@@ -59,6 +59,7 @@ TEST_F(Cli, VerboseEchoListsStringsInOrderWithDuplicates) {
     EXPECT_EQ(result.status, 1) << "an empty error string matches every line";
     EXPECT_EQ(result.out, "Searching for 3 error string(s):\n\t[err]\n\t[err]\n\t[]\n"
                           "Searching for 1 OK string(s):\n\t[fine]\n"
+                          "Warning: an empty error string matches every line.\n"
                           "Using file name \"" + log + "\".\n"
                           "Matched an error string 1 line(s) from the bottom of the file: [nothing here]\n"
                           "Processed 1 lines from the bottom of the file.\n"

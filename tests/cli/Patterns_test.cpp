@@ -87,6 +87,42 @@ INSTANTIATE_TEST_SUITE_P(
                     {"-e", "\xC3\xA9"
                            "chec"},
                     "QUILLORY OK - no error or ok string in 4 line(s) of LOG"},
+        PatternCase{"$ before the CR of CR LF: the start line",
+                    "FATAL: crash\r\nService started\r\n",
+                    {"-e", "FATAL", "-okre", "Service started$"},
+                    0,
+                    {"-e", "FATAL", "-O", "Service started$"},
+                    "QUILLORY OK - ok pattern \"Service started$\" found 1 line(s) from the bottom "
+                    "of LOG: [Service started]"},
+        PatternCase{"$ before the CR of CR LF: the error",
+                    "Service started\r\nerror: disk full\r\n",
+                    {"-re", "disk full$", "-ok", "started"},
+                    1,
+                    {"-E", "disk full$", "-o", "started"},
+                    "QUILLORY CRITICAL - error pattern \"disk full$\" found 1 line(s) from the "
+                    "bottom of LOG: [error: disk full]"},
+        PatternCase{"the UTF-16LE mark is no text of the top line",
+                    Utf16Log(u"FATAL: disk on fire\r\nService stopped\r\n"),
+                    {"-re", "^FATAL", "-ok", "Service started"},
+                    1,
+                    {"-E", "^FATAL", "-o", "Service started"},
+                    "QUILLORY CRITICAL - error pattern \"^FATAL\" found 2 line(s) from the bottom "
+                    "of LOG: [FATAL: disk on fire]"},
+        PatternCase{"an ok pattern that matches an empty line",
+                    "FATAL: crash\nidle\n",
+                    {"-e", "FATAL", "-okre", "Service started|"},
+                    255,
+                    {"-e", "FATAL", "-O", "Service started|"},
+                    "QUILLORY UNKNOWN - The ok pattern given with -O, \"Service started\\x7c\", "
+                    "matches an empty line, and would match every line; see check_quillory "
+                    "--help."},
+        PatternCase{"an error pattern that matches an empty line",
+                    "idle\n",
+                    {"-re", "x*", "-e", "FATAL"},
+                    255,
+                    {"-E", "x*", "-e", "FATAL"},
+                    "QUILLORY UNKNOWN - The error pattern given with -E, \"x*\", matches an empty "
+                    "line, and would match every line; see check_quillory --help."},
         PatternCase{"a pattern that does not compile",
                     kLog,
                     {"-re", "(a*"},
@@ -95,9 +131,87 @@ INSTANTIATE_TEST_SUITE_P(
                     "QUILLORY UNKNOWN - LOG: Unable to use the pattern \"(a*\": missing ): (a*."}));
 
 TEST_F(Cli, ABadPatternIsToldInQuillorysWords) {
-    const ProcessResult result = Run({Log("x\n"), "-re", "(a*", "-e", "x"});
-    EXPECT_EQ(result.out, "Unable to use the pattern \"(a*\": missing ): (a*.\n\n");
-    EXPECT_EQ(result.status, 255);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string out;
+    } cases[] = {
+        {{"-re", "(a*", "-e", "x"}, "Unable to use the pattern \"(a*\": missing ): (a*.\n\n"},
+        {{"-e", "x", "-okre", "started|"},
+         "Unable to use the pattern \"started|\": it matches an empty line, and so would match "
+         "every line.\n\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{Log("x\n")};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ProcessResult result = Run(arguments);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.status, 255);
+    }
+}
+
+TEST_F(Cli, VerboseRunsSayWhetherAPatternDecided) {
+    const std::string log = Log("Service started\r\nerror: disk full\r\n");
+    const ProcessResult error = Run({log, "-re", "full$", "-okre", "started$", "-v"});
+    EXPECT_NE(error.out.find("Matched an error pattern 1 line(s) from the bottom of the file: "
+                             "[error: disk full\r]\n"),
+              std::string::npos)
+        << error.out;
+    const ProcessResult ok = Run({log, "-e", "FATAL", "-okre", "started$", "-v"});
+    EXPECT_NE(ok.out.find("Matched an ok pattern 2 line(s) from the bottom of the file: "
+                          "[Service started\r]\n"),
+              std::string::npos)
+        << ok.out;
+    const ProcessResult string = Run({log, "-e", "full", "-okre", "started$", "-v"});
+    EXPECT_NE(string.out.find("Matched an error string 1 line(s)"), std::string::npos)
+        << string.out;
+}
+
+TEST_F(Cli, AnEmptyStringIsTakenButVerboseRunsWarnOfIt) {
+    const std::string log = Log("FATAL: crash\nidle\n");
+    const ProcessResult result = Run({log, "-e", "FATAL", "-ok", "", "-v"});
+    EXPECT_EQ(result.out, "Searching for 1 error string(s):\n\t[FATAL]\n"
+                          "Searching for 1 OK string(s):\n\t[]\n"
+                          "Warning: an empty OK string matches every line.\n"
+                          "Using file name \"" +
+                              log +
+                              "\".\n"
+                              "Matched an ok string 1 line(s) from the bottom of the file: [idle]\n"
+                              "Processed 1 lines from the bottom of the file.\n"
+                              "Done. Return value is 0.\n");
+    EXPECT_EQ(result.status, 0);
+}
+
+// Neither program may overflow its stack on a long pattern or string, nor on a line far longer.
+TEST_F(Cli, LongPatternsAndStringsAreTaken) {
+    std::string repeated;
+    for (int i = 0; i < 90; ++i)
+        repeated += "a{1000}";
+    const std::string log = Log("FATAL\nService started\n");
+    const std::string longString(100000, 'x');
+    const struct {
+        std::vector<std::string> quillory, plugin;
+    } cases[] = {
+        {{"-re", repeated}, {"-E", repeated}},
+        {{"-e", longString, "-i"}, {"-e", longString, "-i"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> quillory{log, "-ok", "started"},
+            plugin{"-f", log, "-o", "started"};
+        quillory.insert(quillory.end(), c.quillory.begin(), c.quillory.end());
+        plugin.insert(plugin.end(), c.plugin.begin(), c.plugin.end());
+        EXPECT_EQ(Run(quillory).status, 0) << c.quillory[0];
+        EXPECT_EQ(Run(plugin, {}, QUILLORY_PLUGIN_BINARY).status, 0) << c.plugin[0];
+    }
+}
+
+// A string that ignores case and is no UTF-8 is matched byte for byte: across the cut of a line
+// too long to hold, each of its bytes counts.
+TEST_F(Cli, AStringOfNoUtf8IsFoundAcrossTheCutOfALongLine) {
+    const std::string wanted = "FAIL" + std::string(41, '\xA0');
+    const std::string log = Log("Service started\n" + std::string((256 << 10) - 20, 'x') + wanted +
+                                std::string(500000, 'y') + "\n");
+    EXPECT_EQ(Run({log, "-e", wanted, "-i"}).status, 1);
+    EXPECT_EQ(Run({"-f", log, "-e", wanted, "-i"}, {}, QUILLORY_PLUGIN_BINARY).status, 2);
 }
 
 // Random logs and terms from the model's set, with and without -i, 8-bit and UTF-16LE, through

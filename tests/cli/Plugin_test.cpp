@@ -127,6 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    "QUILLORY CRITICAL - error string \"FATAL\" found 1 line(s) from the bottom of "
                    "LOG: [FATAL \xC3\xA9" "chec] | lines=1;;;0 time=Ts;;;0\n"},
+        PluginCase{"UTF-16LE: the top line is shown without its mark",
+                   Utf16Log(u"FATAL \u00e9chec\r\nrunning\r\n"),
+                   {"-e", "FATAL", "-o", "Service started"},
+                   2,
+                   "QUILLORY CRITICAL - error string \"FATAL\" found 2 line(s) from the bottom of "
+                   "LOG: [FATAL \xC3\xA9" "chec] | lines=2;;;0 time=Ts;;;0\n"},
         PluginCase{"the strings follow with -v",
                    "Service started\n",
                    {"-e", "FATAL", "-e", "a|b", "-o", "Service started", "-v"},

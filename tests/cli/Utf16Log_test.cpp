@@ -9,10 +9,10 @@ namespace {
 const std::string kMark = "\xEF\xBB\xBF";
 
 std::string Verdict(const std::string& kind, int line, const std::string& text, int processed,
-                    int status) {
+                    int status, const std::string& term = "string") {
     std::string out;
     if (!kind.empty())
-        out = "Matched an " + kind + " string " + std::to_string(line) +
+        out = "Matched an " + kind + " " + term + " " + std::to_string(line) +
               " line(s) from the bottom of the file: [" + text + "]\n";
     return out + "Processed " + std::to_string(processed) +
            " lines from the bottom of the file.\nDone. Return value is " + std::to_string(status) +
@@ -73,6 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"-e", "Fatal", "-ok", "Started"},
                   0,
                   Verdict("ok", 2, kMark + "Started\r", 2, 0)},
+        Utf16Case{"a pattern sees no mark and no CR, -v shows both",
+                  Utf16Log(u"Fatal: disk full\r\nrunning\r\n"),
+                  {"-re", "^Fatal.*full$", "-ok", "Started"},
+                  1,
+                  Verdict("error", 2, kMark + "Fatal: disk full\r", 2, 1, "pattern")},
         Utf16Case{"printed in UTF-8",
                   Utf16Log(u"Fehler: \u00dcbertemperatur \u20AC \U0001F525\nok"),
                   {"-e", "Fehler"},
@@ -276,4 +281,18 @@ TEST_F(Cli, AnEncodingThatIsNoneShowsTheUsageScreen) {
         EXPECT_NE(result.out.find("Usage:"), std::string::npos);
         EXPECT_EQ(result.status, 255);
     }
+}
+
+// Patterns read a line too long to hold whole; its mark is no text for them either.
+TEST_F(Cli, AUtf16LongTopLineStartsAfterItsMarkForPatterns) {
+    const std::string log =
+        Log(Utf16Log(u"Fatal: " + std::u16string(300000, u'x') + u"\r\nrunning\r\n"));
+    EXPECT_EQ(Run({log, "-re", "^Fatal: x+$", "-ok", "Started"}).status, 1);
+    const ProcessResult plugin =
+        Run({"-f", log, "-E", "^Fatal: x+$", "-o", "Started"}, {}, QUILLORY_PLUGIN_BINARY);
+    EXPECT_EQ(plugin.status, 2);
+    const std::string shown = "QUILLORY CRITICAL - error pattern \"^Fatal: x+$\" found 2 line(s) "
+                              "from the bottom of " +
+                              log + ": [Fatal: xxx";
+    EXPECT_EQ(plugin.out.substr(0, shown.size()), shown);
 }

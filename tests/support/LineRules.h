@@ -15,6 +15,9 @@
 //   part of one, so text on either side of them counts. Strings are read up to
 //   their first zero byte, and an empty string is in every line.
 // - A line is shown without its zero bytes.
+// - Patterns judge a line's text: the line without the CR of a CR LF line end
+//   and without a leading mark (U+FEFF, EF BB BF), which strings that ignore
+//   case do not see either. Plain strings still see every byte.
 
 #include <cstddef>
 #include <cstring>
@@ -86,6 +89,19 @@ inline std::string TextOf(const std::string& line) {
     for (const char c : line)
         if (c != '\0')
             text += c;
+    return text;
+}
+
+// A line without its leading mark, as a pattern or a string that ignores case judges it.
+inline std::string WithoutMark(const std::string& line) {
+    return line.compare(0, 3, "\xEF\xBB\xBF") == 0 ? line.substr(3) : line;
+}
+
+// A line as a pattern judges it: without its leading mark and the CR of a CR LF line end.
+inline std::string PatternText(const std::string& line) {
+    std::string text = WithoutMark(line);
+    if (!text.empty() && text.back() == '\r')
+        text.pop_back();
     return text;
 }
 

@@ -35,23 +35,24 @@ struct Terms {
 
 inline bool Holds(const std::string& line, const Terms& terms, bool ignoreCase) {
     for (const std::string& wanted : terms.strings)
-        if ((ignoreCase ? Folded(line).find(Folded(wanted)) : line.find(wanted)) !=
-            std::string::npos)
+        if ((ignoreCase ? Folded(LineRules::WithoutMark(line)).find(Folded(wanted))
+                        : line.find(wanted)) != std::string::npos)
             return true;
+    const std::string text = LineRules::PatternText(line);
     for (const std::string& pattern : terms.patterns) {
         const auto flags =
             ignoreCase ? std::regex::ECMAScript | std::regex::icase : std::regex::ECMAScript;
-        if (std::regex_search(ignoreCase ? Folded(line) : line, std::regex(pattern, flags)))
+        if (std::regex_search(ignoreCase ? Folded(text) : text, std::regex(pattern, flags)))
             return true;
     }
     return false;
 }
 
-// Patterns that mean the same to RE2 and to ECMAScript on lines without CR and without
-// non-ASCII letters in the pattern.
+// Patterns that mean the same to RE2 and to ECMAScript on a line's text without CR and without
+// non-ASCII letters in the pattern; none matches an empty line.
 inline const char* const kPatterns[] = {
     "code=5\\d\\d", "(disk|memory) (full|exhausted)", "^ERROR", "timeout$", "fat.l",
-    "[0-9]{3} ms",  "^[A-Za-z0-9= ]{30,}$",           "^$"};
+    "[0-9]{3} ms",  "^[A-Za-z0-9= ]{30,}$",           "^x$"};
 inline const char* const kStrings[] = {"FATAL", "Started",
                                        "\xC3\xA9"
                                        "chec",
@@ -110,8 +111,8 @@ inline Terms RandomTerms(std::mt19937& random, int most) {
     return terms;
 }
 
-// A random log of up to 11 lines (every fourth one in UTF-16LE), its terms, at least one of
-// them an error, and whether case is ignored.
+// A random log of up to 11 lines (every fourth one in UTF-16LE, every third one with CR LF line
+// ends), its terms, at least one of them an error, and whether case is ignored.
 struct Round {
     std::string text;  // as UTF-8
     std::string bytes; // as the log holds it
@@ -122,7 +123,7 @@ struct Round {
 inline Round RandomRound(std::mt19937& random, int number) {
     Round round;
     for (int line = static_cast<int>(random() % 12); line > 0; --line)
-        round.text += RandomLine(random) + "\n";
+        round.text += RandomLine(random) + (number % 3 == 2 ? "\r\n" : "\n");
     round.bytes = number % 4 == 3 ? Utf16Log(Utf16Of(round.text)) : round.text;
     round.errors = RandomTerms(random, 2);
     round.oks = RandomTerms(random, 2);

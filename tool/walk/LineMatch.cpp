@@ -73,9 +73,9 @@ SieveStrings LineDecider::Sieved() const {
     return sieved;
 }
 
-LineVerdict LineDecider::Decide(const std::string& line) const {
+LineVerdict LineDecider::Decide(const std::string& line, bool lineStart) const {
     for (std::size_t kind = 0; kind < kinds.size(); ++kind)
-        if (const std::string* found = kinds[kind].FirstIn(line))
+        if (const std::string* found = kinds[kind].FirstIn(line, lineStart))
             return {static_cast<int>(kind) + 1, found};
     return {};
 }
@@ -104,10 +104,11 @@ int MatchLine(const std::string* line, long long lineNumber,
 }
 
 int ReportLine(const LineVerdict& verdict, const std::string& line, long long lineNumber,
-               bool verbose) {
+               bool verbose, bool byPattern) {
     if (verbose && verdict.result != 0) {
-        std::printf("Matched an %s string %lld line(s) from the bottom of the file: [",
-                    verdict.result == 1 ? "error" : "ok", lineNumber);
+        std::printf("Matched an %s %s %lld line(s) from the bottom of the file: [",
+                    verdict.result == 1 ? "error" : "ok", byPattern ? "pattern" : "string",
+                    lineNumber);
         ShowLine(line, [](const char* text, std::size_t size) {
             std::fwrite(text, 1, size, stdout);
             return true;

@@ -37,7 +37,8 @@ class LineDecider {
     // Brix::Error with RE2's reason for a pattern that cannot be used.
     static LineDecider Over(std::initializer_list<Lists> kinds, bool ignoreCase);
 
-    LineVerdict Decide(const std::string& line) const;
+    // Unless `lineStart`, the text is a later part of a line too long to hold.
+    LineVerdict Decide(const std::string& line, bool lineStart = true) const;
     // The verdict of the parts' text when `found` is that of one more part; parts overlap by
     // one byte less than the longest string, so that each string stands wholly in one of them.
     void Join(LineVerdict& verdict, const LineVerdict& found) const;
@@ -60,9 +61,10 @@ class LineDecider {
     std::size_t longest = 0;
 };
 
-// The verdict's result; verbose runs print the deciding line's text.
+// The verdict's result; verbose runs print the deciding line's text, and whether a pattern
+// decided.
 int ReportLine(const LineVerdict& verdict, const std::string& line, long long lineNumber,
-               bool verbose);
+               bool verbose, bool byPattern = false);
 
 // 1 when the line holds an error string, else 2 when it holds an ok string, else 0.
 // Verbose runs print the deciding line's text.

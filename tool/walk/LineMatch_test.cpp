@@ -50,3 +50,14 @@ TEST(MatchLine, VerbosePrintsTheLineWithoutItsZeroBytes) {
               "Matched an error string 3000000000 line(s) from the bottom of the file: [a Fatal\rtail]\n"
               "Matched an ok string 2 line(s) from the bottom of the file: [Started]\n");
 }
+
+TEST(ReportLine, SaysWhetherAPatternDecided) {
+    const std::string line = "disk full";
+    const std::string term = "full$";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ReportLine({1, &term}, line, 4, true, true), 1);
+    EXPECT_EQ(ReportLine({2, &term}, line, 5, true, true), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Matched an error pattern 4 line(s) from the bottom of the file: [disk full]\n"
+              "Matched an ok pattern 5 line(s) from the bottom of the file: [disk full]\n");
+}

@@ -51,12 +51,15 @@ bool LongLine::Decide(const LineDecider& decide, const StringSieve* sieve,
     // stands wholly in one of them.
     const std::size_t overlap = decide.Longest() > 0 ? decide.Longest() - 1 : 0;
     std::string window;
+    bool lineStart = true;
     return Read([&](const char* text, std::size_t size) {
         window.append(text, size);
         if (sieve == nullptr || sieve->MatchesEveryLine() ||
             sieve->FindLast(window.data(), window.size()) != nullptr)
-            decide.Join(verdict, decide.Decide(window));
-        window.erase(0, window.size() - std::min(overlap, window.size()));
+            decide.Join(verdict, decide.Decide(window, lineStart));
+        const std::size_t cut = window.size() - std::min(overlap, window.size());
+        window.erase(0, cut);
+        lineStart = lineStart && cut == 0;
         return !decide.Settled(verdict);
     });
 }

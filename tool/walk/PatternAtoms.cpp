@@ -50,20 +50,23 @@ std::string StretchOf(const std::string& atom) {
     return stretch.substr(first, stretch.find_last_not_of(' ') + 1 - first);
 }
 
-void AddForms(const std::string& stretch, std::size_t at, std::string& form,
-              std::vector<std::string>& forms) {
-    if (at == stretch.size()) {
+// The stretch in every mix of its letters and their forms beyond ASCII, the letters before
+// their forms, from the first letter on; a stretch has at most two such letters.
+void AddForms(const std::string& stretch, std::vector<std::string>& forms) {
+    std::size_t folding = 0;
+    for (const char c : stretch)
+        folding += FormBeyondAscii(c) != nullptr ? 1 : 0;
+    for (std::size_t mix = 0; mix < std::size_t{1} << folding; ++mix) {
+        std::string form;
+        std::size_t letter = folding;
+        for (const char c : stretch) {
+            const char* beyond = FormBeyondAscii(c);
+            if (beyond != nullptr && (mix >> --letter & 1) != 0)
+                form += beyond;
+            else
+                form += c;
+        }
         forms.push_back(form);
-        return;
-    }
-    const std::size_t size = form.size();
-    form += stretch[at];
-    AddForms(stretch, at + 1, form, forms);
-    form.resize(size);
-    if (const char* beyond = FormBeyondAscii(stretch[at])) {
-        form += beyond;
-        AddForms(stretch, at + 1, form, forms);
-        form.resize(size);
     }
 }
 
@@ -137,10 +140,8 @@ bool AddStringsEveryMatchHolds(const re2::RE2& pattern, std::vector<std::string>
             needed = {needed[0].substr(0, common)};
     }
     std::vector<std::string> forms;
-    for (const std::string& stretch : needed) {
-        std::string form;
-        AddForms(stretch, 0, form, forms);
-    }
+    for (const std::string& stretch : needed)
+        AddForms(stretch, forms);
     anyCase.insert(anyCase.end(), forms.begin(), forms.end());
     return true;
 }

@@ -9,13 +9,32 @@
 
 namespace {
 
-// A character folds to one of at most 4 bytes, so a folded string spans at most 4 bytes a
-// character, and a character starts with any byte but a continuation byte.
-std::size_t FoldedSpan(const std::string& text) {
+// In UTF-8 a character folds to one of at most 4 bytes, so a folded string spans at most 4 bytes
+// a character, and a character starts with any byte but a continuation byte. A string that is
+// no UTF-8 is matched byte for byte, each byte one character.
+std::size_t FoldedSpan(const std::string& text, const re2::RE2& compiled) {
+    if (compiled.options().encoding() == re2::RE2::Options::EncodingLatin1)
+        return text.size();
     std::size_t characters = 0;
     for (const char c : text)
         characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
     return 4 * characters;
+}
+
+// A UTF-16LE log's mark, as the top line's text starts with it once converted.
+constexpr std::string_view kMark = "\xEF\xBB\xBF";
+
+std::string_view WithoutMark(std::string_view text) {
+    if (text.substr(0, kMark.size()) == kMark)
+        text.remove_prefix(kMark.size());
+    return text;
+}
+
+// Patterns judge the text of a line: `$` stands before the CR of a CR LF line end.
+std::string_view WithoutCr(std::string_view text) {
+    if (!text.empty() && text.back() == '\r')
+        text.remove_suffix(1);
+    return text;
 }
 
 std::unique_ptr<re2::RE2> Compile(const std::string& pattern, bool literal, bool ignoreCase) {
@@ -33,6 +52,11 @@ std::unique_ptr<re2::RE2> Compile(const std::string& pattern, bool literal, bool
     }
     if (!compiled->ok())
         throw Brix::Error("Unable to use the pattern \"" + pattern + "\": " + compiled->error(),
+                          false, 0, 0);
+    // An empty string stands in every line, and so would decide every check.
+    if (!literal && re2::RE2::PartialMatch("", *compiled))
+        throw Brix::Error("Unable to use the pattern \"" + pattern +
+                              "\": it matches an empty line, and so would match every line",
                           false, 0, 0);
     return compiled;
 }
@@ -58,7 +82,7 @@ SearchTerms::SearchTerms(const std::vector<std::string>& strings,
         for (const std::string& wanted : strings) {
             const std::string text = wanted.c_str();
             compiled.push_back(Compile(text, true, true));
-            longestMatch = std::max(longestMatch, FoldedSpan(text));
+            longestMatch = std::max(longestMatch, FoldedSpan(text, *compiled.back()));
         }
     }
     for (const std::string& pattern : patterns)
@@ -70,14 +94,25 @@ SearchTerms::SearchTerms(const std::vector<std::string>& strings,
 SearchTerms::SearchTerms(SearchTerms&&) noexcept = default;
 SearchTerms::~SearchTerms() = default;
 
-const std::string* SearchTerms::FirstIn(const std::string& line) const {
+bool SearchTerms::MatchesEmptyLine(const std::string& pattern) {
+    re2::RE2::Options options;
+    options.set_log_errors(false);
+    options.set_never_nl(true);
+    const re2::RE2 compiled(pattern, options);
+    return compiled.ok() && re2::RE2::PartialMatch("", compiled);
+}
+
+const std::string* SearchTerms::FirstIn(const std::string& line, bool lineStart) const {
     const std::string_view bytes(line);
     for (std::size_t i = 0; i < exactStrings; ++i)
         if (bytes.find(std::string_view(terms[i].c_str())) != std::string_view::npos)
             return &terms[i];
-    for (std::size_t i = 0; i < compiled.size(); ++i)
-        if (re2::RE2::PartialMatch(bytes, *compiled[i]))
+    const std::string_view text = lineStart ? WithoutMark(bytes) : bytes;
+    for (std::size_t i = 0; i < compiled.size(); ++i) {
+        const bool pattern = exactStrings + i >= stringCount;
+        if (re2::RE2::PartialMatch(pattern ? WithoutCr(text) : text, *compiled[i]))
             return &terms[exactStrings + i];
+    }
     return nullptr;
 }
 

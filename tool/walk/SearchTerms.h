@@ -17,8 +17,10 @@ class SearchTerms {
   public:
     // Strings count up to their first zero byte. With `ignoreCase`, strings and patterns
     // match whatever the case of their letters, by Unicode simple case folding. Patterns are
-    // RE2's syntax, each applied to one line without its line end. Throws Brix::Error with
-    // RE2's reason for a pattern that cannot be used.
+    // RE2's syntax, each applied to one line without its line end (LF or CR LF). Patterns and
+    // strings that ignore case take no part of a line's leading byte-order mark (U+FEFF) for
+    // text. Throws Brix::Error with RE2's reason for a pattern that cannot be used, or for one
+    // that matches an empty line.
     SearchTerms(const std::vector<std::string>& strings, const std::vector<std::string>& patterns,
                 bool ignoreCase);
     // Strings alone, matched byte for byte.
@@ -27,8 +29,10 @@ class SearchTerms {
     ~SearchTerms();
 
     // The first term, strings before patterns, each in its order, that the line holds: as it
-    // was given, or null.
-    const std::string* FirstIn(const std::string& line) const;
+    // was given, or null. Unless `lineStart`, the text is a later part of a line.
+    const std::string* FirstIn(const std::string& line, bool lineStart = true) const;
+    // Whether the pattern, if RE2 can use it, matches an empty line, and so every line.
+    static bool MatchesEmptyLine(const std::string& pattern);
     // The terms as given, strings first; FirstIn points into them.
     const std::vector<std::string>& Terms() const { return terms; }
     // Only strings matched byte for byte, which the sieve can look for.

@@ -29,7 +29,21 @@ TEST(SearchTerms, StringsFirstThenPatternsEachInItsOrder) {
          "ERROR: memory exhausted",
          "(disk|memory) (full|exhausted)"},
         {{}, {"^ERROR"}, false, "an ERROR", "(none)"},
-        {{}, {"timeout$"}, false, "timeout\r", "(none)"}, // the CR belongs to the line
+        {{}, {"timeout$"}, false, "timeout\r", "timeout$"}, // no CR of a CR LF line end
+        {{}, {"timeout\\r"}, false, "timeout\r", "(none)"},
+        {{},
+         {"^FATAL.*full$"},
+         true,
+         "\xEF\xBB\xBF"
+         "fatal: disk full\r",
+         "^FATAL.*full$"},
+        {{"\xBF"
+          "fatal"},
+         {},
+         true,
+         "\xEF\xBB\xBF"
+         "Fatal",
+         "(none)"}, // the mark is no text
         {{"FATAL"}, {}, true, "a fatal error", "FATAL"},
         {{"\xC3\xA9"
           "chec"},
@@ -80,6 +94,12 @@ TEST(SearchTerms, APatternThatCannotBeUsedGivesRe2sReason) {
          "Unable to use the pattern \"((((((((((a{1000}){1000}){1000})))))))))\": invalid "
          "repetition "
          "size: {1000}"},
+        {"Service started|",
+         "Unable to use the pattern \"Service started|\": it matches an empty line, and so would "
+         "match every line"},
+        {"^$",
+         "Unable to use the pattern \"^$\": it matches an empty line, and so would match every "
+         "line"},
     };
     for (const auto& c : cases) {
         try {
@@ -96,5 +116,19 @@ TEST(SearchTerms, TellsHowFarAMatchReaches) {
     EXPECT_EQ(SearchTerms({"FATAL", "ab"}).LongestMatch(), 5u);
     EXPECT_FALSE(SearchTerms({"FATAL"}, {}, true).Exact());
     EXPECT_EQ(SearchTerms({"FATAL"}, {}, true).LongestMatch(), 20u);
+    // No UTF-8: byte for byte, continuation bytes too.
+    EXPECT_EQ(SearchTerms({"F\xA0\xA0\xA0\xA0\xA0\xA0"}, {}, true).LongestMatch(), 7u);
     EXPECT_EQ(SearchTerms({"FATAL"}, {"x"}, false).LongestMatch(), SearchTerms::kUnbounded);
+}
+
+// The sieve's strings for a long pattern or string are found without a call per byte.
+TEST(SearchTerms, LongPatternsAndStringsAreTaken) {
+    std::string repeated;
+    for (int i = 0; i < 90; ++i)
+        repeated += "a{1000}";
+    SieveStrings sieved;
+    SearchTerms({}, {repeated}, false).AddSieved(sieved);
+    SearchTerms({std::string(100000, 'x')}, {}, true).AddSieved(sieved);
+    EXPECT_EQ(sieved.anyCase,
+              (std::vector<std::string>{std::string(90000, 'a'), std::string(100000, 'x')}));
 }
