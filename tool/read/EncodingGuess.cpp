@@ -56,8 +56,14 @@ bool EncodingGuess::Guess(const std::string& predecessor, const LogFile& file) {
 bool EncodingGuess::OlderUtf16(const std::string& predecessor) {
     if (!listed) {
         listed = true;
-        rotated = FindPredecessors(request.log, request.earlierNames,
-                                   std::max(kOlderLook, request.rotated + 1));
+        try {
+            rotated = FindPredecessors(request.log, request.earlierNames,
+                                       std::max(kOlderLook, request.rotated + 1),
+                                       request.rotatedFolder);
+        } catch (const Brix::Error&) {
+            // A folder that cannot be listed shows nothing; the walk of the predecessors, when
+            // it is asked for, fails on it.
+        }
     }
     auto older = rotated.begin();
     if (!predecessor.empty()) {

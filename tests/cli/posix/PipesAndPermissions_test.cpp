@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "tests/cli/CliFixture.h"
+#include "tests/support/Utf16Log.h"
 
 // A FIFO without a writer would block an open for reading: the check answers at once that it
 // is no log, in both programs.
@@ -84,5 +85,12 @@ TEST_F(Cli, AFolderThatCannotBeListedHidesNoRotatedFile) {
     const ProcessResult plugin = run(QUILLORY_PLUGIN_BINARY, {"-f", log, "-e", "FATAL", "-r", "4"});
     EXPECT_EQ(plugin.status, 3);
     EXPECT_EQ(plugin.out, "QUILLORY UNKNOWN - " + log + ": " + failure + "\n");
+    // Without -rotated the folder is no part of the check: a log whose text looks like UTF-16LE
+    // without the mark, for which the rotated files are only looked at for a mark, is read.
+    const std::string unmarked =
+        Log(Utf16Log(u"Service started\nrequest served\n").substr(2), "logs/unmarked.log");
+    const ProcessResult alone = run(QUILLORY_BINARY, {unmarked, "-e", "FATAL"});
+    EXPECT_EQ(alone.status, 0);
+    EXPECT_EQ(alone.out, "");
     ::chmod(folder.c_str(), 0755);
 }
