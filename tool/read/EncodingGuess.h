@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tool/read/LogFile.h"
-#include "tool/read/LogHistory.h"
+#include "tool/read/HistoryRequest.h"
 
 class EncodingGuess {
   public:

@@ -9,19 +9,7 @@
 
 #include "tool/walk/LineSignal.h"
 #include "tool/search/StringSieve.h"
-#include "tool/read/GzipLog.h"
-#include "tool/read/LogEncoding.h"
-
-struct HistoryRequest {
-    std::string log;
-    std::size_t rotated = 0;               // how many predecessors may be walked
-    std::vector<std::string> earlierNames; // the log's names on earlier days (date macros)
-    std::string rotatedFolder;             // a folder of predecessors the user named
-    std::int64_t maxAge = 0;               // seconds since the last write; 0: any age
-    std::int64_t now = 0;                  // seconds since 1970, for maxAge
-    PassedLines* passed = nullptr;         // what a counting slot goes on past, for .gz files
-    LogEncoding encoding = LogEncoding::Auto; // how the files without the mark are read
-};
+#include "tool/read/HistoryRequest.h"
 
 struct HistoryVerdict {
     int result = 0;        // 1: an error string first, 2: an ok string, 0: neither
