@@ -113,9 +113,13 @@ std::uint64_t Steps(const FILETIME& time) {
     return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
 }
 
-// A rotator may compress a predecessor just after it creates the new log: a minute, in file
-// time steps of 100 ns.
+// A rotator renames a file before it creates the new log, but may compress one just after: a
+// minute, in file time steps of 100 ns, for a compressed name alone.
 constexpr std::uint64_t kCompressionSlack = 60ULL * 10000000ULL;
+
+std::uint64_t SlackFor(const std::string& name) {
+    return IsGzipName(name) || IsOtherCompressedName(name) ? kCompressionSlack : 0;
+}
 
 // Newer first. Within one moment, a date (six digits or more) is newer the later it is, and a
 // number newer the smaller it is: app.log.1 before app.log.2.
@@ -178,7 +182,7 @@ void AddFolder(const std::string& folder, const std::string& log, bool takeAll, 
         const NameMatch match = MatchName(log, name);
         const std::uint64_t written = Steps(entry.ftLastWriteTime);
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && match.predecessor &&
-            (!match.ambiguous || takeAll || (born != 0 && written <= born + kCompressionSlack)))
+            (!match.ambiguous || takeAll || (born != 0 && written <= born + SlackFor(name))))
             found.push_back({folder + name, written, match.digits});
     } while (FindNextFileA(search, &entry));
     const DWORD error = GetLastError();

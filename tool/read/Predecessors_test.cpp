@@ -132,7 +132,7 @@ std::uint64_t CreationOf(const std::string& path) {
 
 const auto kNow = std::filesystem::file_time_type::clock::now();
 
-std::string MadeAt(const TempDir& dir, const std::string& name, std::chrono::minutes fromNow) {
+std::string MadeAt(const TempDir& dir, const std::string& name, std::chrono::seconds fromNow) {
     const std::string path = dir.WriteFile(name, "x\n");
     std::filesystem::last_write_time(path, kNow + fromNow);
     return path;
@@ -152,8 +152,11 @@ TEST(Predecessors, AnotherLogInTheFolderIsNone) {
     const std::string numbered = MadeAt(dir, "orders.2.log", std::chrono::minutes(20));
     const std::string sibling = MadeAt(dir, "orders-2.log", std::chrono::minutes(10));
     MadeAt(dir, "orders-4.log.gz", std::chrono::minutes(10));
+    // Written just after the log was created: a renamed file never is, a compressed one may be.
+    MadeAt(dir, "orders-5.log", std::chrono::seconds(30));
+    const std::string compressed = MadeAt(dir, "orders-6.log.gz", std::chrono::seconds(30));
     EXPECT_EQ(FindPredecessors(log, {}, 10),
-              creationKnown ? (std::vector<std::string>{dated, numbered, one, older})
+              creationKnown ? (std::vector<std::string>{dated, numbered, compressed, one, older})
                             : (std::vector<std::string>{dated, numbered, one}));
     // Without the log, nothing tells them apart.
     std::filesystem::remove(log);
@@ -165,7 +168,7 @@ TEST(Predecessors, AnotherLogInTheFolderIsNone) {
     EXPECT_EQ(FindPredecessors(log, {}, 3, old.Path()),
               (std::vector<std::string>{moved, dated, numbered}));
     EXPECT_EQ(FindPredecessors(log, {}, 1, dir.Path()), (std::vector<std::string>{dated}));
-    EXPECT_EQ(FindPredecessors(log, {}, 10, dir.Path()).size(), 6U) << sibling;
+    EXPECT_EQ(FindPredecessors(log, {}, 10, dir.Path()).size(), 8U) << sibling;
 }
 
 // The rotator numbers or dates the files it makes in one moment: the number or date orders them.
