@@ -400,8 +400,9 @@ TEST_F(Cli, RotatedFilesInAFolderTheUserNames) {
         {{"-f", log, "-e", "FATAL", "-r", "4", "--rotated-dir=" + old},
          true,
          2,
-         "QUILLORY CRITICAL - error string \"FATAL\" found 1 line(s) from the bottom of " + old +
-             "/app.log-20261215: [2026-12-13 09:00:00 FATAL Out of memory]"},
+         "QUILLORY CRITICAL - error string \"FATAL\" found 1 line(s) from the bottom of " +
+             dir.Name("old") + static_cast<char>(std::filesystem::path::preferred_separator) +
+             "app.log-20261215: [2026-12-13 09:00:00 FATAL Out of memory]"},
         // The log's own folder, named: the other log's name is taken too.
         {{"-f", log, "-e", "FATAL", "-o", "Service started", "-r", "4", "--rotated-dir",
           dir.Path()},

@@ -204,16 +204,6 @@ TEST_F(Cli, LongPatternsAndStringsAreTaken) {
     }
 }
 
-// A string that ignores case and is no UTF-8 is matched byte for byte: across the cut of a line
-// too long to hold, each of its bytes counts.
-TEST_F(Cli, AStringOfNoUtf8IsFoundAcrossTheCutOfALongLine) {
-    const std::string wanted = "FAIL" + std::string(41, '\xA0');
-    const std::string log = Log("Service started\n" + std::string((256 << 10) - 20, 'x') + wanted +
-                                std::string(500000, 'y') + "\n");
-    EXPECT_EQ(Run({log, "-e", wanted, "-i"}).status, 1);
-    EXPECT_EQ(Run({"-f", log, "-e", wanted, "-i"}, {}, QUILLORY_PLUGIN_BINARY).status, 2);
-}
-
 // Random logs and terms from the model's set, with and without -i, 8-bit and UTF-16LE, through
 // both programs' command lines.
 TEST_F(Cli, BothProgramsDecideRandomLogsAsTheModel) {

@@ -97,6 +97,6 @@ TEST(LogHistory, TheLogRotatedDuringTheCheckIsWalkedOnce) {
     request.rotated = 1;
     const HistoryVerdict verdict = WalkForFatal(request, rotator);
     EXPECT_EQ(verdict.result, 1);
-    EXPECT_EQ(verdict.file, dir.Name("app.log.2"));
-    EXPECT_EQ(rotator.walked, (std::vector<std::string>{log + " 2", dir.Name("app.log.2") + " 1"}));
+    EXPECT_EQ(verdict.file, log + ".2");
+    EXPECT_EQ(rotator.walked, (std::vector<std::string>{log + " 2", log + ".2 1"}));
 }

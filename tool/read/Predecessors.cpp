@@ -151,6 +151,16 @@ std::string AsPrefix(const std::string& folder) {
                : folder + Platform::PathSeparator;
 }
 
+// Whether two prefixes name one folder as the file system reads them: with either separator,
+// and in any case where names ignore it.
+bool SameFolder(std::string left, std::string right) {
+    for (std::string* prefix : {&left, &right})
+        for (char& c : *prefix)
+            if (c == Platform::AltPathSeparator)
+                c = Platform::PathSeparator;
+    return Folded(left) == Folded(right);
+}
+
 // `folder` is a prefix; the message names the folder as the user would.
 [[noreturn]] void FolderFailure(std::string folder, DWORD error) {
     if (folder.size() > 1)
@@ -224,7 +234,7 @@ std::vector<std::string> FindPredecessors(const std::string& log,
     WIN32_FIND_DATAA entry{};
     const std::uint64_t born = LookUp(log, entry) ? Steps(entry.ftCreationTime) : 0;
     const std::string named = rotatedFolder.empty() ? "" : AsPrefix(rotatedFolder);
-    const bool besideLog = !rotatedFolder.empty() && named == AsPrefix(folder);
+    const bool besideLog = !rotatedFolder.empty() && SameFolder(named, AsPrefix(folder));
     AddFolder(folder, logName, besideLog, born, found);
     if (!rotatedFolder.empty() && !besideLog)
         AddFolder(named, logName, true, born, found);

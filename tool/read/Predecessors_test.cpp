@@ -163,10 +163,11 @@ TEST(Predecessors, AnotherLogInTheFolderIsNone) {
     EXPECT_EQ(FindPredecessors(log, {}, 10), (std::vector<std::string>{dated, numbered, one}));
     // In a folder the user names, every name is a predecessor; logrotate's olddir is one.
     TempDir old;
-    const std::string moved = MadeAt(old, "orders-1.log", std::chrono::minutes(40));
+    MadeAt(old, "orders-1.log", std::chrono::minutes(40));
     MadeAt(old, "orders.log", std::chrono::minutes(50));
+    // Named with the platform's separator after the folder as given.
     EXPECT_EQ(FindPredecessors(log, {}, 3, old.Path()),
-              (std::vector<std::string>{moved, dated, numbered}));
+              (std::vector<std::string>{old.Name("orders-1.log"), dated, numbered}));
     EXPECT_EQ(FindPredecessors(log, {}, 1, dir.Path()), (std::vector<std::string>{dated}));
     EXPECT_EQ(FindPredecessors(log, {}, 10, dir.Path()).size(), 8U) << sibling;
 }
@@ -212,9 +213,11 @@ TEST(Predecessors, AFolderThatCannotBeListedIsAFailure) {
 TEST(Predecessors, EarlierNamesCompressedSince) {
     TempDir dir;
     const std::string log = dir.Name("app-20261214.log");
-    const std::string yesterday = Make(dir, "app-20261213.log.gz", 60);
+    Make(dir, "app-20261213.log.gz", 60);
     TempDir old;
-    const std::string moved = Make(old, "app-20261212.log.gz", 120);
+    Make(old, "app-20261212.log.gz", 120);
+    const std::string yesterday = dir.Name("app-20261213.log.gz");
+    const std::string moved = old.Name("app-20261212.log.gz");
     EXPECT_EQ(FindPredecessors(log, {dir.Name("app-20261213.log"), dir.Name("app-20261212.log")},
                                10, old.Path()),
               (std::vector<std::string>{yesterday, moved}));
