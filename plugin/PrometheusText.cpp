@@ -59,25 +59,32 @@ std::string Header(const char* name, const char* help) {
 std::string PrometheusText(const std::vector<LogMetrics>& logs, double seconds,
                            long long timestamp) {
     std::string text;
-    for (const Metric& metric : kLogMetrics) {
+    const auto add = [&](const char* name, const char* help, const auto& valueOf) {
         std::string series;
         for (const LogMetrics& log : logs) {
-            const long long value =
-                metric.figure == nullptr ? static_cast<long long>(log.state) : log.*metric.figure;
-            if (value >= 0)
-                series += std::string(metric.name) + "{" + log.label + "=\"" + Escaped(log.name) +
-                          "\"} " + std::to_string(value) + "\n";
+            const std::string value = valueOf(log);
+            if (!value.empty())
+                series += std::string(name) + "{" + log.label + "=\"" + Escaped(log.name) + "\"} " +
+                          value + "\n";
         }
         if (!series.empty())
-            text += Header(metric.name, metric.help) + series;
-    }
-    char figure[64];
-    std::snprintf(figure, sizeof figure, "%.6f", seconds);
-    text += Header("quillory_check_duration_seconds", "The time the whole check took.") +
-            "quillory_check_duration_seconds " + figure + "\n";
-    return text +
-           Header("quillory_check_timestamp_seconds", "The Unix time at which the check ended.") +
-           "quillory_check_timestamp_seconds " + std::to_string(timestamp) + "\n";
+            text += Header(name, help) + series;
+    };
+    for (const Metric& metric : kLogMetrics)
+        add(metric.name, metric.help, [&metric](const LogMetrics& log) {
+            const long long value =
+                metric.figure == nullptr ? static_cast<long long>(log.state) : log.*metric.figure;
+            return value >= 0 ? std::to_string(value) : std::string();
+        });
+    // Labelled by the log as well: the files of several checks may share one folder, and the
+    // collector refuses a series that two of them give.
+    char duration[64];
+    std::snprintf(duration, sizeof duration, "%.6f", seconds);
+    add("quillory_check_duration_seconds", "The time the whole check took.",
+        [&duration](const LogMetrics&) { return std::string(duration); });
+    add("quillory_check_timestamp_seconds", "The Unix time at which the check ended.",
+        [timestamp](const LogMetrics&) { return std::to_string(timestamp); });
+    return text;
 }
 
 std::string WriteTextfile(const std::string& path, const std::string& text) {

@@ -17,8 +17,8 @@ struct LogMetrics {
     long long errors = -1; // with count thresholds only
 };
 
-// The metrics of the whole check: a series for each log of each metric that it knows, then the
-// check's duration and the Unix time at which it ended.
+// The metrics of the whole check: a series for each log of each metric that it knows, then, for
+// each log too, the whole check's duration and the Unix time at which it ended.
 std::string PrometheusText(const std::vector<LogMetrics>& logs, double seconds,
                            long long timestamp);
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Prometheus recipes of docs/monitoring.md: the service's command writes a textfile that
-# promtool accepts and a real node_exporter serves, one series for each log, a missing one as
-# UNKNOWN (3), with an awkward name escaped; the units pass `systemd-analyze verify`; and the
+# promtool accepts and a real node_exporter serves beside another check's, of a missing log with
+# an awkward name, UNKNOWN (3) and escaped; the units pass `systemd-analyze verify`; and the
 # alerting rules fire on the series as served.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 for tool in promtool prometheus-node-exporter curl; do
@@ -23,12 +23,19 @@ printf 'Service started\n2026-12-13 09:00:00 FATAL Out of memory\n' >"$sandbox/o
 gone=$sandbox/gone\ \"1\"\\.log
 command=$(sed -n 's/^ExecStart=//p' "$sandbox/quillory-orders-metrics.service")
 status=0
-eval "$command -f \"\$gone\"" >"$sandbox/out" || status=$?
+eval "$command" >"$sandbox/out" || status=$?
 [ "$status" = 2 ] || fail "the check gave $status: $(cat "$sandbox/out")"
+# A second check's file in the same folder, of a log that is missing.
+status=0
+"$PLUGIN" -f "$gone" -e FATAL --textfile "$textfiles/quillory-gone.prom" >"$sandbox/out" || status=$?
+[ "$status" = 3 ] || fail "the check of a missing log gave $status: $(cat "$sandbox/out")"
 prom=$textfiles/quillory-orders.prom
 [ "$(stat -c %a "$prom")" = 644 ] || fail "the textfile's mode is $(stat -c %a "$prom")"
-[ "$(ls "$textfiles")" = quillory-orders.prom ] || fail "left in the folder: $(ls "$textfiles")"
-promtool check metrics <"$prom" || fail "promtool check metrics: $(cat "$prom")"
+[ "$(cd "$textfiles" && echo *)" = "quillory-gone.prom quillory-orders.prom" ] ||
+  fail "left in the folder: $(ls "$textfiles")"
+for file in "$textfiles"/*; do
+  promtool check metrics <"$file" || fail "promtool check metrics: $(cat "$file")"
+done
 
 port=$(free_port)
 setsid timeout 60 prometheus-node-exporter --web.listen-address="127.0.0.1:$port" \
@@ -44,20 +51,24 @@ for series in "quillory_check_state$orders 2" "quillory_check_state{log=\"$sandb
   grep -qxF "$series" "$sandbox/scraped" || fail "node_exporter does not serve '$series'"
 done
 grep -q '^quillory_log_age_seconds{log=' "$sandbox/scraped" || fail "no age with -a"
+# Of two files, the collector serves a series once and drops the other's.
+grep -q "^quillory_check_timestamp_seconds{log=\"$sandbox/gone " "$sandbox/scraped" &&
+  grep -q "^quillory_check_timestamp_seconds$orders " "$sandbox/scraped" ||
+  fail "the timestamp of each check is not served"
 
 # The rules over the series as served, from the host's instance; a file last rewritten at 0 is
 # stale once 300 seconds have passed.
 recipe prometheus-rules >"$sandbox/rules.yml"
-state=$(grep -F "quillory_check_state$orders" "$sandbox/scraped" | cut -d' ' -f1)
+at="${orders%\}},instance=\"orders-host:9100\"}"
 cat >"$sandbox/rules_test.yml" <<YAML
 rule_files: [rules.yml]
 evaluation_interval: 1m
 tests:
   - interval: 1m
     input_series:
-      - series: '${state%\}},instance="orders-host:9100"}'
+      - series: 'quillory_check_state$at'
         values: '0 2x5'
-      - series: 'quillory_check_timestamp_seconds{instance="orders-host:9100"}'
+      - series: 'quillory_check_timestamp_seconds$at'
         values: '0x10'
     alert_rule_test:
       - {eval_time: 2m, alertname: QuilloryCheckFailed}
@@ -70,7 +81,7 @@ tests:
       - eval_time: 6m
         alertname: QuilloryTextfileStale
         exp_alerts:
-          - exp_labels: {severity: warning, instance: "orders-host:9100"}
-            exp_annotations: {summary: "No Quillory check on orders-host:9100 for 5 minutes"}
+          - exp_labels: {severity: warning, log: "$sandbox/orders.log", instance: "orders-host:9100"}
+            exp_annotations: {summary: "No check of $sandbox/orders.log on orders-host:9100 for 5 minutes"}
 YAML
 (cd "$sandbox" && promtool test rules rules_test.yml) || fail "promtool test rules"
