@@ -10,4 +10,8 @@ namespace Platform {
 // there. Returns null with errno set on failure.
 std::FILE* CreateNewPrivateFile(const char* name);
 
+// Lets everybody read `file`, one made by CreateNewPrivateFile, once it is written; on Windows
+// it keeps the access rules of its directory. Returns 0, or -1 with errno set.
+int MakeReadableByAll(std::FILE* file);
+
 } // namespace Platform

@@ -1,5 +1,6 @@
 #include "plugin/CheckQuillory.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "plugin/LineTally.h"
 #include "plugin/PluginOptions.h"
 #include "plugin/PluginReport.h"
+#include "plugin/PrometheusText.h"
 #include "tool/QuillorySanityCheck.h"
 #include "tool/read/LogHistory.h"
 #include "tool/read/Predecessors.h"
@@ -33,6 +35,7 @@ constexpr const char* kHelp =
     "                 [-o STRING]... [-E|--warn-regex|-O PATTERN]... [-i] [-w COUNT]\n"
     "                 [-c COUNT] [-r COUNT [--rotated-dir=DIR]] [-a MINUTES]\n"
     "                 [--missing STATE] [--encoding NAME] [-t SECONDS] [-v]\n"
+    "                 [--textfile FILE]\n"
     "  check_quillory -u UNIT [--journal-dir DIR] -e STRING [other options]...\n"
     "  check_quillory -h | -V\n"
     "\n"
@@ -98,6 +101,14 @@ constexpr const char* kHelp =
     "    (default 10).\n"
     " -v, --verbose\n"
     "    Add the strings searched for to the output.\n"
+    " --textfile=FILE\n"
+    "    Also write the check's metrics to FILE in Prometheus' text format, for\n"
+    "    node_exporter's textfile collector: a series for each log (or the unit) of\n"
+    "    quillory_check_state (3 for UNKNOWN and a time-out too), quillory_lines_walked,\n"
+    "    with -a quillory_log_age_seconds, with -w or -c quillory_error_lines, and\n"
+    "    quillory_check_duration_seconds and quillory_check_timestamp_seconds. FILE is\n"
+    "    replaced whole, by a rename, mode 0644 when new; a failure to write it leaves the\n"
+    "    state as it is and is told at the end of the first line's text.\n"
     "\n"
     "Search strings are case-sensitive unless -i is given, may not be empty, and the next\n"
     "argument is taken as one, even when it begins with -. The output's first line gives the state, the\n"
@@ -112,10 +123,21 @@ constexpr std::size_t kLineTextHeld = std::size_t{64} << 10;
 struct Report {
     PluginState state;
     std::string text;
+    std::vector<LogMetrics> metrics;
 };
 
+// A series for each log as given, or the unit, UNKNOWN until a check tells otherwise.
+std::vector<LogMetrics> UnknownMetrics(const PluginOptions& options) {
+    std::vector<LogMetrics> metrics;
+    if (options.journal)
+        metrics.push_back({"unit", options.unit});
+    for (const std::string& file : options.files)
+        metrics.push_back({"log", file});
+    return metrics;
+}
+
 Report CommandLineFailure(const std::string& reason) {
-    return {PluginState::Unknown, PluginReport({FailureOutcome("", reason)}, {}, false)};
+    return {PluginState::Unknown, PluginReport({FailureOutcome("", reason)}, {}, false), {}};
 }
 
 // Knows which file of the history is being walked.
@@ -203,9 +225,37 @@ Report Check(const PluginOptions& options) {
     // date macros keep from changing day by day.
     for (const std::string& file : options.files)
         outcomes.push_back(CheckLog(options, file, options.files.size() > 1 ? file : ""));
+    std::vector<LogMetrics> metrics = UnknownMetrics(options);
+    for (std::size_t i = 0; i < metrics.size() && i < outcomes.size(); ++i) {
+        metrics[i].state = outcomes[i].state;
+        metrics[i].lines = outcomes[i].lines;
+        metrics[i].age = outcomes[i].age;
+        metrics[i].errors = outcomes[i].errors;
+    }
     return {WorstOf(outcomes),
             PluginReport(outcomes, {options.errorStrings, options.warnStrings, options.okStrings},
-                         options.verbose)};
+                         options.verbose),
+            metrics};
+}
+
+// With --textfile the metrics are written too. A failure to write them is no failure of the
+// check: its state stays, and a sentence at the end of the first line's text tells it.
+Report Published(const PluginOptions& options, Report report,
+                 std::chrono::steady_clock::time_point start) {
+    if (options.textfile.empty())
+        return report;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::string why =
+        WriteTextfile(options.textfile, PrometheusText(report.metrics, seconds, _time64(nullptr)));
+    if (why.empty())
+        return report;
+    const std::size_t end = std::min(report.text.find(" | "), report.text.find('\n'));
+    const bool stop = end > 0 && end != std::string::npos && report.text[end - 1] == '.';
+    report.text.insert(std::min(end, report.text.size()),
+                       std::string(stop ? "" : ".") + " The metrics could not be written to " +
+                           Harmless(options.textfile, 300) + ": " + Harmless(why, 300) + ".");
+    return report;
 }
 
 int Print(const Report& report) {
@@ -219,7 +269,7 @@ struct Pending {
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
-    Report report{PluginState::Unknown, ""};
+    Report report{PluginState::Unknown, "", {}};
 };
 
 } // namespace
@@ -234,7 +284,9 @@ int RunPlugin() {
     // As the Monitoring Plugins do, help and the version are no check: UNKNOWN.
     if (options.help || options.version)
         return Print({PluginState::Unknown,
-                      "check_quillory " + ProgramVersion() + "\n" + (options.help ? kHelp : "")});
+                      "check_quillory " + ProgramVersion() + "\n" + (options.help ? kHelp : ""),
+                      {}});
+    const auto start = std::chrono::steady_clock::now();
     // The scan runs on a thread of its own, so that a read that hangs (a dead network file
     // system) cannot keep the engine from its answer; that thread is then left behind.
     const auto pending = std::make_shared<Pending>();
@@ -247,15 +299,18 @@ int RunPlugin() {
             pending->done.notify_all();
         }).detach();
     } catch (const std::system_error&) {
-        return Print(Check(options));
+        return Print(Published(options, Check(options), start));
     }
     std::unique_lock<std::mutex> lock(pending->mutex);
     if (pending->done.wait_for(lock, std::chrono::seconds(options.timeout),
                                [&] { return pending->finished; }))
-        return Print(pending->report);
-    Print(CommandLineFailure("No verdict within " + std::to_string(options.timeout) +
-                             (options.timeout == 1 ? " second" : " seconds") +
-                             ": the log could not be read in time."));
+        return Print(Published(options, pending->report, start));
+    // The metrics are this thread's own, so the file is written whatever the scan is doing.
+    Report late = CommandLineFailure("No verdict within " + std::to_string(options.timeout) +
+                                     (options.timeout == 1 ? " second" : " seconds") +
+                                     ": the log could not be read in time.");
+    late.metrics = UnknownMetrics(options);
+    Print(Published(options, late, start));
     // The scanning thread may hang in a read for good; nothing of this process may wait for it.
     std::_Exit(3);
 }

@@ -111,7 +111,7 @@ LogOutcome WalkJournal(const PluginOptions& options) {
         data += " errors=" + std::to_string(found.errors) + ";" + threshold(options.warningCount) +
                 ";" + threshold(options.criticalCount) + ";0";
     }
-    return {state, unit, text, data};
+    return {state, unit, text, data, verdict.entries, -1, counting ? found.errors : -1};
 }
 
 } // namespace

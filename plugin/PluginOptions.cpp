@@ -34,6 +34,7 @@ constexpr Option kOptions[] = {
     {'u', "unit", true},
     {0, "journal-dir", true},
     {0, "encoding", true},
+    {0, "textfile", true},
     {'v', "verbose", false},
     {'h', "help", false},
     {'V', "version", false},
@@ -120,6 +121,12 @@ void Apply(PluginOptions& options, const Option& option, const std::string& valu
         if (value.empty())
             Refuse("The folder given with --rotated-dir is empty");
         options.rotatedDir = value;
+        return;
+    }
+    if (std::strcmp(option.name, "textfile") == 0) {
+        if (value.empty())
+            Refuse("The file given with --textfile is empty");
+        options.textfile = value;
         return;
     }
     if (option.letter == 0) {

@@ -32,6 +32,8 @@ struct PluginOptions {
     int missing = 3; // the state for a log that does not exist or a unit without entries
     LogEncoding encoding = LogEncoding::Auto;
     bool verbose = false;
+    // --textfile: where the check's metrics are written too, for node_exporter.
+    std::string textfile;
     bool help = false;
     bool version = false;
 };

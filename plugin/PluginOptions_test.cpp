@@ -28,7 +28,8 @@ std::string Refusal(const std::vector<std::string>& words) {
 TEST(PluginOptions, ShortAndLongFormsInAnyOrder) {
     const PluginOptions options =
         Parse({"-e", "-x", "--ok=up", "-fapp.log", "--error", "FATAL", "-t", "5", "-o", "-v",
-               "--verbose", "-W", "disk", "--warn=slow", "-w", "3", "--critical=7", "-f", "b.log"});
+               "--verbose", "-W", "disk", "--warn=slow", "-w", "3", "--critical=7", "-f", "b.log",
+               "--textfile", "q.prom"});
     EXPECT_EQ(options.files, (std::vector<std::string>{"app.log", "b.log"}));
     EXPECT_EQ(options.errorStrings, (std::vector<std::string>{"-x", "FATAL"}));
     EXPECT_EQ(options.warnStrings, (std::vector<std::string>{"disk", "slow"}));
@@ -37,6 +38,7 @@ TEST(PluginOptions, ShortAndLongFormsInAnyOrder) {
     EXPECT_EQ(options.criticalCount, 7);
     EXPECT_EQ(options.timeout, 5u);
     EXPECT_TRUE(options.verbose);
+    EXPECT_EQ(options.textfile, "q.prom");
     EXPECT_EQ(Parse({"-f", "a", "-e", "x"}).timeout, 10u);
     EXPECT_TRUE(Parse({"-h"}).help);
     EXPECT_TRUE(Parse({"--version"}).version);
@@ -75,6 +77,7 @@ TEST(PluginOptions, CommandLinesThatCannotBeUsedAreRefused) {
          "The warning pattern given with --warn-regex, \"(slow)?\", matches an empty line, and "
          "would match every line"},
         {{"-f", "", "-e", "x"}, "The log file given with -f is empty"},
+        {{"-f", "a", "-e", "x", "--textfile="}, "The file given with --textfile is empty"},
         {{"-f", "a", "-e", "x", "-c", "0"},
          "The critical count must be a whole number from 1 to 2000000000, not \"0\""},
     };

@@ -31,8 +31,9 @@ std::string Lines(long long count) {
     return std::to_string(count) + " line(s)";
 }
 
-// The size of the UTF-8 character that starts at `at`, or 0 when none does.
-std::size_t CharacterSize(const std::string& text, std::size_t at) {
+} // namespace
+
+std::size_t Utf8CharacterSize(const std::string& text, std::size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
     const std::size_t size = lead >= 0xF0 && lead <= 0xF4  ? 4
                              : lead >= 0xE0                ? 3
@@ -45,6 +46,8 @@ std::size_t CharacterSize(const std::string& text, std::size_t at) {
             return 0;
     return size;
 }
+
+namespace {
 
 // Worse states sort higher.
 int Rank(PluginState state) {
@@ -151,7 +154,7 @@ std::string Harmless(const std::string& text, std::size_t limit) {
     std::string harmless;
     for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        std::size_t size = byte >= 0x80 ? CharacterSize(text, i) : 1;
+        std::size_t size = byte >= 0x80 ? Utf8CharacterSize(text, i) : 1;
         std::string piece;
         if (size == 0 || byte < 0x20 || byte == 0x7F || byte == '|') {
             char escaped[5];
@@ -186,7 +189,13 @@ PluginState StateOf(const PluginVerdict& verdict) {
 
 LogOutcome VerdictOutcome(const PluginVerdict& verdict, const std::string& file,
                           const std::string& label) {
-    return {StateOf(verdict), Harmless(file, kName), Text(verdict, file), Data(verdict, label)};
+    return {StateOf(verdict),
+            Harmless(file, kName),
+            Text(verdict, file),
+            Data(verdict, label),
+            verdict.lines,
+            verdict.age,
+            verdict.counting ? verdict.errors : -1};
 }
 
 LogOutcome FailureOutcome(const std::string& file, const std::string& reason) {

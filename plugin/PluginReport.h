@@ -40,6 +40,9 @@ struct PluginVerdict {
 // character or an escape, with "..." when it was.
 std::string Harmless(const std::string& text, std::size_t limit);
 
+// The size of the UTF-8 character that starts at `at`, or 0 when none does.
+std::size_t Utf8CharacterSize(const std::string& text, std::size_t at);
+
 PluginState StateOf(const PluginVerdict& verdict);
 
 // What the check of one log gives: its state, the text that tells why, and its performance
@@ -49,6 +52,11 @@ struct LogOutcome {
     std::string log; // its name, made harmless
     std::string text;
     std::string data;
+    // Of a walk that gave a verdict: the lines walked, the log's age in seconds (with -a) and the
+    // error lines (with count thresholds); -1 when not known.
+    long long lines = -1;
+    long long age = -1;
+    long long errors = -1;
 };
 
 // The outcome of a walk of `file`; `label` names its performance data, empty for a check of one

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::FILE* Platform::CreateNewPrivateFile(const char* name) {
@@ -16,4 +17,8 @@ std::FILE* Platform::CreateNewPrivateFile(const char* name) {
         errno = error;
     }
     return file;
+}
+
+int Platform::MakeReadableByAll(std::FILE* file) {
+    return ::fchmod(::fileno(file), 0644);
 }

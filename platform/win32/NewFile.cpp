@@ -21,3 +21,7 @@ std::FILE* Platform::CreateNewPrivateFile(const char* name) {
     }
     return file;
 }
+
+int Platform::MakeReadableByAll(std::FILE*) {
+    return 0;
+}

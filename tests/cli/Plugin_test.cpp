@@ -201,6 +201,26 @@ TEST_F(Cli, PluginChecksSeveralLogsEachOnItsOwn) {
     EXPECT_EQ(allWell.status, 0);
 }
 
+TEST_F(Cli, PluginTellsOfATextfileItCouldNotWriteAndKeepsItsState) {
+    const std::string log = Log("FATAL x\n");
+    const std::string textfile = dir.Name("none") + "/quillory.prom";
+    const std::string told =
+        " The metrics could not be written to " + textfile + ": No such file or directory.";
+    const ProcessResult failed =
+        Run({"-f", log, "-e", "FATAL", "--textfile", textfile}, {}, QUILLORY_PLUGIN_BINARY);
+    EXPECT_EQ(WithoutTime(failed.out), "QUILLORY CRITICAL - error string \"FATAL\" found 1 "
+                                       "line(s) from the bottom of " +
+                                           log + ": [FATAL x]." + told +
+                                           " | lines=1;;;0 time=Ts;;;0\n");
+    EXPECT_EQ(failed.status, 2);
+    const std::string missing = dir.Name("missing.log");
+    const ProcessResult unknown =
+        Run({"-f", missing, "-e", "x", "--textfile", textfile}, {}, QUILLORY_PLUGIN_BINARY);
+    EXPECT_EQ(unknown.out,
+              "QUILLORY UNKNOWN - Unable to access file \"" + missing + "\"." + told + "\n");
+    EXPECT_EQ(unknown.status, 3);
+}
+
 TEST_F(Cli, PluginOutputStaysWithinEightKibibytes) {
     // Control bytes grow fourfold when escaped; a name made of them once gave 13,045 bytes.
     std::string name = dir.Name("");

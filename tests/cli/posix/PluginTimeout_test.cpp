@@ -2,6 +2,8 @@
 // UNKNOWN, once its time is up.
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 
 #include "tests/cli/CliFixture.h"
 
@@ -18,4 +20,21 @@ TEST_F(Cli, PluginAnswersWhenAReadHangsPastItsTimeOut) {
                           "read in time.\n");
     EXPECT_EQ(result.status, 3);
     EXPECT_LT(took, std::chrono::seconds(30)) << "it answered, and did not wait for the read";
+}
+
+TEST_F(Cli, PluginWritesItsMetricsWhenAReadHangs) {
+    const std::string log = Log("Service started\nFATAL\n");
+    const std::string textfile = log + ".prom";
+    const ProcessResult result =
+        Run({"-f", log, "-e", "FATAL", "-t", "1", "--textfile", textfile},
+            {"LD_PRELOAD=" QUILLORY_FAILING_READS, "QUILLORY_FAIL_READS_FROM=0",
+             "QUILLORY_HANG_READS=1", "ASAN_OPTIONS=verify_asan_link_order=0"},
+            QUILLORY_PLUGIN_BINARY);
+    EXPECT_EQ(result.status, 3);
+    std::ifstream in(textfile);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\nquillory_check_state{log=\"" + log + "\"} 3\n"),
+              std::string::npos)
+        << text.str();
 }
