@@ -219,7 +219,7 @@ class ForwardWalk {
             }
             const std::size_t known = start == 0 ? scanned : 0;
             const char* begin = pending.data() + start;
-            const char* end = pending.data() + pending.size();
+            const char* end = WholeUnitsEnd(start);
             const char* lineEnd =
                 known >= most ? nullptr : FindLastLineEnd(begin, begin + most, unit);
             if (lineEnd == nullptr)
@@ -340,6 +340,12 @@ class ForwardWalk {
         tail.lines += piece.lines;
     }
 
+    // The end of the whole code units held from `start` on: a line end is searched for in them
+    // alone, so that a last byte 0A is never read with the byte beyond the text as one unit.
+    const char* WholeUnitsEnd(std::size_t start) const {
+        return pending.data() + start + ((pending.size() - start) & ~(unit - 1));
+    }
+
     void StartLongLine(std::size_t start) {
         longLine.open = true;
         longLine.start = textOffset + start;
@@ -352,7 +358,7 @@ class ForwardWalk {
     // the bytes held (`last`: of the text); returns where the bytes not yet taken start.
     std::size_t GoThroughLongLine(std::size_t start, bool last) {
         const char* begin = pending.data() + start;
-        const char* end = pending.data() + pending.size();
+        const char* end = WholeUnitsEnd(start);
         const char* lineEnd = FindFirstLineEnd(begin, end, unit);
         std::size_t taken = static_cast<std::size_t>((lineEnd != nullptr ? lineEnd : end) - begin);
         if (lineEnd == nullptr && !last) {

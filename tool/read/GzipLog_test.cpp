@@ -174,6 +174,10 @@ TEST(GzipLog, ALineLongerThanAPieceComesAsItsDecidingString) {
          "FATAL", "FATAL"},
         {"UTF-16LE", Utf16Log(u"Started\n" + std::u16string(300000, u'\u00e9') + u" FATAL\n"), 1, 1,
          "FATAL", accented + " FATAL"},
+        // The odd last byte 0A is no code unit, let alone a line end.
+        {"UTF-16LE ending in an odd byte 0A",
+         Utf16Log(u"Started\n" + std::u16string(300000, u'x') + u" FATAL") + "\n", 1, 1, "FATAL",
+         std::string(300000, 'x') + " FATAL"},
     };
     const std::vector<std::string> errors = {"FATAL"};
     const std::vector<std::string> oks = {"Started"};
