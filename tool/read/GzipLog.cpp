@@ -209,7 +209,8 @@ class ForwardWalk {
         const std::size_t most = std::max(unit, pieceSize & ~(unit - 1));
         std::size_t start = 0;
         std::size_t searched = 0; // of the bytes left, those known to hold no line end
-        while (pending.size() - start >= pieceSize) {
+        // Whole code units only: a lone byte of one starts no line.
+        while (pending.size() - start >= std::max(pieceSize, most)) {
             if (longLine.open) {
                 const std::size_t next = GoThroughLongLine(start, false);
                 if (next == start)

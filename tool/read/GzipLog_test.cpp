@@ -205,6 +205,29 @@ TEST(GzipLog, ALineLongerThanAPieceComesAsItsDecidingString) {
     }
 }
 
+// An odd last byte of UTF-16LE text is no code unit: it starts no line, however small the pieces.
+TEST(GzipLog, AnOddLastByteOfUtf16IsNoLine) {
+    for (const std::string& text : {Utf16Log(u"FATAL\n") + std::string(1, '\0'),
+                                    Utf16Log(u"FATAL\nquiet\n") + "\n"}) {
+        const std::string packed = Gzip(text);
+        for (const std::size_t pieceSize : {1, 2, 3, 64}) {
+            const std::vector<std::string> errors = {"FATAL"}, oks;
+            const StringSieve sieve(errors, oks);
+            const LineDecider decide(errors, oks);
+            LineSignal signal;
+            signal.connect(
+                [&](const std::string* line, long long) { return decide.Decide(*line).result; });
+            long long counter = 0;
+            bool empty = false;
+            EXPECT_EQ(WalkGzipLogFromBottom(MemoryReader(packed.data(), packed.size()), sieve,
+                                            decide, signal, counter, empty, nullptr, pieceSize),
+                      1)
+                << pieceSize;
+            EXPECT_EQ(counter, text.size() < 16 ? 1 : 2) << pieceSize;
+        }
+    }
+}
+
 namespace {
 
 // The plugin's way of counting: error lines are gone on past up to the newest ok line, and the
