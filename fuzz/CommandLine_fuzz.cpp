@@ -30,7 +30,8 @@ struct Parsed {
                history.patterns.errorPatterns == other.history.patterns.errorPatterns &&
                history.patterns.okPatterns == other.history.patterns.okPatterns &&
                history.patterns.ignoreCase == other.history.patterns.ignoreCase &&
-               failure == other.failure;
+               history.rotatedDir == other.history.rotatedDir &&
+               history.encoding == other.history.encoding && failure == other.failure;
     }
 };
 
@@ -79,6 +80,35 @@ Parsed Expect(const std::vector<std::string>& arguments) {
                 parsed.history.journal = true;
                 parsed.history.unit = value;
             }
+        } else if (option == "-rotateddir") {
+            if (!hasValue) {
+                parsed.failure = "Missing folder after -rotateddir";
+                return parsed;
+            }
+            parsed.history.rotatedDir = arguments[++i];
+            if (parsed.history.rotatedDir.empty()) {
+                parsed.failure = "The folder after -rotateddir is empty";
+                return parsed;
+            }
+        } else if (option == "-encoding") {
+            if (!hasValue) {
+                parsed.failure = "Missing encoding after -encoding";
+                return parsed;
+            }
+            const std::string value = arguments[++i];
+            const std::string name = Lower(value);
+            if (name == "auto")
+                parsed.history.encoding = LogEncoding::Auto;
+            else if (name == "8bit")
+                parsed.history.encoding = LogEncoding::Bytes;
+            else if (name == "utf-16le")
+                parsed.history.encoding = LogEncoding::Utf16Le;
+            else {
+                parsed.failure =
+                    "The encoding after -encoding must be auto, 8bit or utf-16le, not \"" + value +
+                    "\"";
+                return parsed;
+            }
         } else if (option == "-rotated" || option == "-maxage") {
             if (!hasValue) {
                 parsed.failure = "Missing number after " + option;
@@ -109,6 +139,10 @@ Parsed Expect(const std::vector<std::string>& arguments) {
         parsed.failure = "-journaldir needs -unit";
     else if (history.journal && (history.rotated > 0 || history.maxAgeMinutes > 0))
         parsed.failure = "-rotated and -maxage are for log files, not for -unit";
+    else if (history.journal && history.encoding != LogEncoding::Auto)
+        parsed.failure = "-encoding is for log files, not for -unit";
+    else if (!history.rotatedDir.empty() && history.rotated == 0)
+        parsed.failure = "-rotateddir needs -rotated";
     else if (parsed.fileName.empty() && !history.journal)
         parsed.failure = "No file name given";
     else if (parsed.errorStrings.empty() && history.patterns.errorPatterns.empty())
