@@ -1,9 +1,10 @@
 // Runs one or more commands several times, taking turns so that a busy spell of
 // the machine falls on all of them alike, and prints for each command a line with
-// its best and median wall time in seconds and its peak anonymous memory in KiB
+// its best and median wall time in seconds, its peak anonymous memory in KiB
 // (resident memory that is not a file's pages: heap, stacks, private buffers),
 // read from /proc while it runs once more, untimed: reading it every 200 us takes a
-// core's share that a program on several threads would miss from its time. Their output
+// core's share that a program on several threads would miss from its time; and its median
+// CPU time (user and system, of the process and its children) in seconds. Their output
 // goes to a scratch file, not to /dev/null: GNU grep stops at the first match when its
 // output goes nowhere.
 //   measure RUNS COMMAND [ARGUMENT]... [';;' COMMAND [ARGUMENT]...]...
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -37,6 +39,7 @@ long AnonymousKiB(pid_t pid) {
 struct Command {
     std::vector<char*> argv;
     std::vector<double> times;
+    std::vector<double> cpu;
     long peak = 0;
 };
 
@@ -57,9 +60,12 @@ void RunOnce(Command& command, std::FILE* scratch, bool sample) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     } else {
-        ::waitpid(pid, &status, 0);
+        struct rusage usage {};
+        ::wait4(pid, &status, 0, &usage);
         command.times.push_back(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
+        command.cpu.push_back(seconds(usage.ru_utime) + seconds(usage.ru_stime));
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
         std::fprintf(stderr, "measure: cannot run %s\n", command.argv[0]);
@@ -108,7 +114,9 @@ int main(int argc, char** argv) {
         RunOnce(command, scratch, true);
     for (Command& command : commands) {
         std::sort(command.times.begin(), command.times.end());
-        std::printf("%.4f %.4f %ld\n", command.times.front(),
-                    command.times[command.times.size() / 2], command.peak);
+        std::sort(command.cpu.begin(), command.cpu.end());
+        std::printf("%.6f %.6f %ld %.6f\n", command.times.front(),
+                    command.times[command.times.size() / 2], command.peak,
+                    command.cpu[command.cpu.size() / 2]);
     }
 }
