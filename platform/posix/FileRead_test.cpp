@@ -58,28 +58,39 @@ bool InMemory(const std::string& name, off_t offset) {
     return (there & 1) != 0;
 }
 
-} // namespace
-
-// A range that is not in memory is fetched up to the end of the file, however far past it the
-// range reaches, in pieces: one advice of a long range would fetch only its start.
-TEST(WillRead, FetchesARangeNotInMemoryUpToTheEndOfTheFile) {
-    TempDir dir;
-    const off_t size = (off_t{12} << 20) + 5;
-    const std::string name = dir.WriteFile("f", std::string(static_cast<std::size_t>(size), 'x'));
+// Drops the file's pages from memory.
+void Drop(const std::string& name) {
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ::fsync(fd);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     ::close(fd);
+}
+
+} // namespace
+
+// A range that is not in memory is fetched up to the end of the file, however far past it the
+// range reaches, in pieces: one advice of a long range would fetch only its start. The disk may
+// drop a read-ahead when it is busy, so the whole of it is tried up to three times; advice of the
+// start alone never fetches the end.
+TEST(WillRead, FetchesARangeNotInMemoryUpToTheEndOfTheFile) {
+    TempDir dir;
+    const off_t size = (off_t{12} << 20) + 5;
+    const std::string name = dir.WriteFile("f", std::string(static_cast<std::size_t>(size), 'x'));
+    Drop(name);
     if (InMemory(name, size - 1))
         GTEST_SKIP() << "the file system keeps every page of " << name << " in memory";
-    HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_TRUE(IsValidHandle(file));
-    Platform::WillRead(file, 4096, ~std::uint64_t{0});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!InMemory(name, size - 1) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(InMemory(name, size - 1));
-    CloseHandle(file);
+    bool fetched = false;
+    for (int attempt = 0; attempt < 3 && !fetched; ++attempt) {
+        Drop(name);
+        HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_TRUE(IsValidHandle(file));
+        Platform::WillRead(file, 4096, ~std::uint64_t{0});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(fetched = InMemory(name, size - 1)) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        CloseHandle(file);
+    }
+    EXPECT_TRUE(fetched);
 }
