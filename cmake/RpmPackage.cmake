@@ -21,6 +21,12 @@ set(CPACK_RPM_PACKAGE_GROUP Applications/System)
 # No package names by hand: rpmbuild's look at the programs requires the sonames of libsigc++ 2
 # and zlib and the C and C++ libraries' symbol versions, which dnf resolves to whichever package
 # provides them there.
+# But libsystemd, which the programs load only to read the journal, where rpmbuild cannot see it.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(CPACK_RPM_PACKAGE_REQUIRES "libsystemd.so.0()(64bit)")
+else()
+  set(CPACK_RPM_PACKAGE_REQUIRES "libsystemd.so.0")
+endif()
 # Relocated, the plugin would be where no engine looks.
 set(CPACK_PACKAGE_RELOCATABLE OFF)
 # The filesystem package owns these; the plugin folder is shared with nagios-plugins, which the

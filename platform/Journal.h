@@ -1,8 +1,9 @@
 #pragma once
-// The systemd journal's reading calls (sd-journal), under their own names: libsystemd's on
-// Linux; elsewhere there is no journal, and every open fails with -ENOSYS.
+// The systemd journal's reading calls (sd-journal), under their own names. On Linux they reach
+// libsystemd, which is loaded only when a journal is first opened, so that a check of a log file
+// never pays for mapping it and its own libraries. Where it cannot be loaded, and on Windows,
+// every open fails with -ENOSYS and JournalUnavailable() says why.
 
-#ifdef _WIN32
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -22,9 +23,9 @@ int sd_journal_previous(sd_journal* journal);
 int sd_journal_get_data(sd_journal* journal, const char* field, const void** data,
                         std::size_t* size);
 int sd_journal_get_realtime_usec(sd_journal* journal, std::uint64_t* usec);
-#else
-#include <systemd/sd-journal.h>
-#endif
+
+// Why no journal can be read here, as the end of a sentence; null when one can.
+const char* JournalUnavailable();
 
 // 0 when every journal file in `directory` (null: the system journal's folders) can be read,
 // else a negative errno: the journal's open leaves out the files it may not read, whose

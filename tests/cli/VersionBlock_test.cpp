@@ -11,7 +11,7 @@ const std::string kVersionLine = "\nVersion:          ";
 
 class VersionBlock : public Cli {
   protected:
-    void SetUp() override { std::filesystem::copy_file(QUILLORY_BINARY, copy); }
+    void SetUp() override { std::filesystem::copy_file(TestedProgram(QUILLORY_BINARY), copy); }
     void Objcopy(const std::vector<std::string>& arguments) const {
         std::vector<std::string> all = arguments;
         all.push_back(copy);

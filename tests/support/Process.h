@@ -14,6 +14,10 @@ struct ProcessResult {
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::vector<std::string>& extraEnvironment = {});
 
+// A program of this build as the tests run it: the one of the same name in the folder that
+// QUILLORY_PROGRAMS names, when it is set, so that the same tests check the static programs.
+std::string TestedProgram(const std::string& built);
+
 // As RunProgram, for a program of this build: through the build's emulator when the build is
 // for another processor.
 ProcessResult RunBuiltProgram(const std::string& program, const std::vector<std::string>& arguments,

@@ -25,9 +25,6 @@ std::string JournalPlace(const JournalRequest& request) {
 }
 
 [[noreturn]] void FailJournalCall(const JournalRequest& request, const char* doing, int code) {
-    if (code == -ENOSYS)
-        FailJournal("Unable to read the journal of unit \"" + request.unit +
-                    "\": the systemd journal exists only on Linux");
     if (code == -EACCES || code == -EPERM)
         FailJournal("No right to read " + JournalPlace(request) +
                     ": run the check as root or as a member of the systemd-journal or adm group");
@@ -107,6 +104,8 @@ JournalVerdict WalkJournalFromNewest(const JournalRequest& request, const LineDe
                                      LineSignal& signal, JournalObserver& observer) {
     if (request.unit.empty())
         FailJournal("The unit name is empty");
+    if (const char* why = JournalUnavailable())
+        FailJournal("Unable to read the journal of unit \"" + request.unit + "\": " + why);
     JournalVerdict verdict;
     verdict.unit = JournalUnitName(request.unit);
     const char* const directory = request.directory.empty() ? nullptr : request.directory.c_str();

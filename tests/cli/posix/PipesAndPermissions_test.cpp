@@ -38,7 +38,7 @@ TEST_F(Cli, UnreadableFileCannotBeOpened) {
         if (nobody == nullptr || nobody->pw_uid == 0)
             GTEST_SKIP() << "no unprivileged user to run as";
         const std::string copy = dir.Path() + "/quillory";
-        ASSERT_TRUE(std::filesystem::copy_file(QUILLORY_BINARY, copy));
+        ASSERT_TRUE(std::filesystem::copy_file(TestedProgram(QUILLORY_BINARY), copy));
         ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
         std::vector<std::string> command = {"--reuid=" + std::to_string(nobody->pw_uid),
                                             "--regid=" + std::to_string(nobody->pw_gid),

@@ -1,6 +1,7 @@
 #include "tests/support/Process.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -95,11 +96,19 @@ std::vector<std::string> EmulatorCommand() {
 
 } // namespace
 
+std::string TestedProgram(const std::string& built) {
+    const char* folder = std::getenv("QUILLORY_PROGRAMS");
+    const std::size_t slash = built.rfind('/');
+    if (folder == nullptr || *folder == '\0' || built.compare(0, slash, QUILLORY_BUILD_DIR) != 0)
+        return built;
+    return folder + built.substr(slash);
+}
+
 ProcessResult RunBuiltProgram(const std::string& program, const std::vector<std::string>& arguments,
                               const std::vector<std::string>& extraEnvironment) {
     std::vector<std::string> all = EmulatorCommand();
     if (all.empty())
-        return RunProgram(program, arguments, extraEnvironment);
+        return RunProgram(TestedProgram(program), arguments, extraEnvironment);
     const std::string emulator = all.front();
     all.erase(all.begin());
     // qemu-user: the emulator itself would fail on a library preloaded for the program, so
@@ -108,7 +117,7 @@ ProcessResult RunBuiltProgram(const std::string& program, const std::vector<std:
         all.push_back("-E");
         all.push_back(entry);
     }
-    all.push_back(program);
+    all.push_back(TestedProgram(program));
     all.insert(all.end(), arguments.begin(), arguments.end());
     return RunProgram(emulator, all);
 }
@@ -116,7 +125,7 @@ ProcessResult RunBuiltProgram(const std::string& program, const std::vector<std:
 std::vector<std::string> BuiltProgramCommand(const std::string& program,
                                              const std::vector<std::string>& arguments) {
     std::vector<std::string> command = EmulatorCommand();
-    command.push_back(program);
+    command.push_back(TestedProgram(program));
     command.insert(command.end(), arguments.begin(), arguments.end());
     return command;
 }
