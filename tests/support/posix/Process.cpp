@@ -99,7 +99,9 @@ std::vector<std::string> EmulatorCommand() {
 std::string TestedProgram(const std::string& built) {
     const char* folder = std::getenv("QUILLORY_PROGRAMS");
     const std::size_t slash = built.rfind('/');
-    if (folder == nullptr || *folder == '\0' || built.compare(0, slash, QUILLORY_BUILD_DIR) != 0)
+    const std::string name = built.substr(slash + 1);
+    if (folder == nullptr || *folder == '\0' || built.compare(0, slash, QUILLORY_BUILD_DIR) != 0 ||
+        (name != "quillory" && name != "check_quillory"))
         return built;
     return folder + built.substr(slash);
 }
