@@ -22,7 +22,7 @@ skip() {
   echo "$1: skipped"
   exit 77
 }
-for file in quillory check_quillory README.md LICENSE notices; do
+for file in quillory check_quillory README.md LICENSE THIRD-PARTY.txt docs third-party relink; do
   [ -e "$package/$file" ] || fail "$package holds no $file"
 done
 podman_bin=$(command -v podman) || skip "podman is not installed"
@@ -130,8 +130,8 @@ grep -q '^MIT' <<<"$(label licenses)" || fail "label licenses: $(label licenses)
 podman create --name files "$image" >/dev/null
 podman export files | tar -t | sort >"$sandbox/files"
 podman rm files >/dev/null
-for file in usr/local/bin/quillory usr/local/bin/check_quillory usr/share/doc/quillory/README.md \
-  usr/share/doc/quillory/LICENSE usr/share/doc/quillory/notices/; do
+for file in usr/local/bin/quillory usr/local/bin/check_quillory usr/share/doc/quillory/{README.md,LICENSE} \
+  usr/share/doc/quillory/{THIRD-PARTY.txt,docs/supervisors.md,third-party/licenses/LGPL-2.1,relink/Main.cpp.o}; do
   grep -qxF "$file" "$sandbox/files" || fail "the image holds no /$file: $(cat "$sandbox/files")"
 done
 
@@ -143,7 +143,14 @@ out=$(podman run --rm --network none "$image" /var/log/none.log -e FATAL 2>&1) |
 status=0
 out=$(podman run --rm --network none --entrypoint /usr/local/bin/check_quillory "$image" -V) || status=$?
 [ "$status" = 3 ] && [ "$out" = "check_quillory $version" ] || fail "check_quillory -V in the image: $status, $out"
-echo "$image: $(wc -l <"$sandbox/files") files, labels $(podman image inspect --format '{{json .Labels}}' "$image")"
+echo "$image: $(wc -l <"$sandbox/files") files, $(podman image inspect --format '{{.Size}}' "$image") bytes, labels $(podman image inspect --format '{{json .Labels}}' "$image")"
+
+# The document's check of a host's log with the image alone, the log's folder mounted read-only.
+mkdir "$sandbox/host"
+printf '2026-12-13 09:00:00 INFO Service started\n2026-12-13 09:05:00 FATAL Out of memory\n' >"$sandbox/host/orders.log"
+out=$(recipe image-run | sed "s|-v /var/log/orders:|-v $sandbox/host:|" | bash 2>&1)
+printf '%s\n' "$out"
+[ "$(tail -n 1 <<<"$out")" = "status 1" ] || fail "the image on the host's log: $out"
 
 # The document's Dockerfile over it, in Docker's format, which keeps HEALTHCHECK; podman's own
 # format drops it.
