@@ -15,7 +15,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export RECIPES=${RECIPES:-$here/../../docs/containers.md}
 source "$here/../supervisors/recipes.sh"
 package=$(cd "${1:?usage: podman_test.sh PACKAGE_DIR}" && pwd)
-containerfile=$here/../../packaging/container/Containerfile
 
 skip() {
   [ "${CI:-}" != true ] || fail "$1, and CI=true allows no skip"
@@ -32,7 +31,7 @@ busybox=/bin/busybox
   skip "$busybox is not busybox-static's"
 
 # Every podman call is bounded, and all of them together well within three minutes.
-deadline=$((EPOCHSECONDS + 150))
+deadline=$((EPOCHSECONDS + 130))
 podman() {
   local left=$((deadline - EPOCHSECONDS))
   ((left > 0)) || fail "the test ran out of its time"
@@ -48,17 +47,21 @@ made_cache=$([ -e /var/lib/containers ] || echo yes)
 made_runc=$([ -e /run/runc ] || echo yes)
 cleanup() {
   set +e
-  timeout -k 5 60 "$podman_bin" rm --all --force --time 0 >/dev/null 2>&1
-  timeout -k 5 60 "$podman_bin" rmi --all --force >/dev/null 2>&1
+  timeout -k 5 20 "$podman_bin" rm --all --force --time 0 >/dev/null 2>&1
+  timeout -k 5 20 "$podman_bin" rmi --all --force >/dev/null 2>&1
   local mount
   for mount in $(awk -v top="$sandbox/" 'index($5, top) == 1 { print $5 }' /proc/self/mountinfo | sort -r); do
     umount -l "$mount"
   done
   rm -rf "$sandbox"
-  [ -z "$made_cache" ] || rm -rf /var/lib/containers
+  if [ -n "$made_cache" ]; then
+    rm -f /var/lib/containers/cache/blob-info-cache-v1.boltdb
+    rmdir /var/lib/containers/cache /var/lib/containers 2>/dev/null
+  fi
   [ -z "$made_runc" ] || rmdir /run/runc 2>/dev/null
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 
 # runc: crun refuses a mixed cgroup hierarchy. No default ulimits: a container that may not set
 # them would not start. vfs: no mount to leave behind, and the images are small.
@@ -261,4 +264,4 @@ write starting "INFO Service started"
 check starting "after Service started"
 expect 0 0
 
-echo "podman $("$podman_bin" version --format '{{.Client.Version}}'): the image and the recipes of docs/containers.md pass, in $((150 - deadline + EPOCHSECONDS)) s"
+echo "podman $("$podman_bin" version --format '{{.Client.Version}}'): the image and the recipes of docs/containers.md pass, in $((130 - deadline + EPOCHSECONDS)) s"
