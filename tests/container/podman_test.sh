@@ -175,14 +175,15 @@ echo "orders:1.4-checked: HEALTHCHECK $healthcheck"
 # Sets checked (the status), restarts (the restart events) and started (when the container last
 # started).
 check() {
-  local container=$1 what=$2 out health streak count output
+  local container=$1 what=$2 out state health streak count output
   checked=0
   out=$(podman healthcheck run "$container" 2>&1) || checked=$?
-  read -r health streak count started < <(podman inspect --format \
-    '{{.State.Health.Status}} {{.State.Health.FailingStreak}} {{.RestartCount}} {{.State.StartedAt.UnixNano}}' "$container")
+  # The state on the first line, each check's output, JSON-quoted, on a line below.
+  state=$(podman inspect --format '{{.State.Health.Status}} {{.State.Health.FailingStreak}} {{.RestartCount}}
+    {{- " "}}{{.State.StartedAt.UnixNano}}{{range .State.Health.Log}}{{"\n"}}{{json .Output}}{{end}}' "$container")
+  read -r health streak count started <<<"$state"
   restarts=$(podman events --stream=false --filter "container=$container" --filter event=restart | wc -l)
-  output=$(podman inspect --format '{{range .State.Health.Log}}{{json .Output}}{{"\n"}}{{end}}' "$container" |
-    tail -n 1 | sed -e 's/^"//' -e 's/"$//' -e 's/\\n/\n/g' -e 's/\\"/"/g' |
+  output=$(tail -n 1 <<<"$state" | sed -e 's/^"//' -e 's/"$//' -e 's/\\n/\n/g' -e 's/\\"/"/g' |
     grep -E '^(Matched|File|Unable)' | head -n 1) || true
   printf '%-9s %-38s healthcheck run: exit %s%s; health %s, failing streak %s, RestartCount %s, restarts %s\n' \
     "$container" "$what" "$checked" "${out:+ \"$out\"}" "$health" "$streak" "$count" "$restarts"
