@@ -172,10 +172,10 @@ echo "orders:1.4-checked: HEALTHCHECK $healthcheck"
 
 # Runs the health check of CONTAINER once, as the engine does at each interval, and prints its
 # status, the container's health and restarts, and what the check printed last (quillory's -v).
-# Sets checked (the status), restarts (the restart events) and started (when the container last
-# started).
+# Sets checked (the status), restarts (the restart events), started (when the container last
+# started) and output (the line of the check's output that tells its verdict).
 check() {
-  local container=$1 what=$2 out state health streak count output
+  local container=$1 what=$2 out state health streak count
   checked=0
   out=$(podman healthcheck run "$container" 2>&1) || checked=$?
   # The state on the first line, each check's output, JSON-quoted, on a line below.
@@ -189,9 +189,10 @@ check() {
     "$container" "$what" "$checked" "${out:+ \"$out\"}" "$health" "$streak" "$count" "$restarts"
   [ -z "$output" ] || printf '%-9s %-38s   %s\n' '' '' "$output"
 }
-expect() { # STATUS RESTARTS
+expect() { # STATUS RESTARTS [THE START OF THE CHECK'S VERDICT]
   [ "$checked" = "$1" ] || fail "healthcheck run gave $checked, not $1"
   [ "$restarts" = "$2" ] || fail "$restarts restarts, not $2"
+  [[ $output == "${3:-}"* ]] || fail "the check said: $output"
 }
 write() { # CONTAINER LINE
   podman exec "$1" /bin/busybox sh -c "echo \"\$(busybox date '+%F %T') $2\" >>/var/log/orders/orders.log"
@@ -207,7 +208,7 @@ check checked "started"
 expect 0 0
 write checked "FATAL Out of memory"
 check checked "after FATAL Out of memory"
-expect 1 0
+expect 1 0 "Matched an error string"
 write checked "INFO Service started"
 check checked "after Service started"
 expect 0 0
@@ -226,7 +227,7 @@ first=$started
 write orders "FATAL Out of memory"
 for try in 1 2; do
   check orders "after FATAL, check $try of 3"
-  expect 1 0
+  expect 1 0 "Matched an error string"
 done
 check orders "after FATAL, check 3 of 3: restart"
 expect 1 1
@@ -246,10 +247,10 @@ expect 0 0
 podman exec hung /bin/busybox sh -c 'busybox touch -d "@$(($(busybox date +%s) - 1200))" /var/log/orders/orders.log'
 for try in 1 2; do
   check hung "log written 20 min ago, check $try of 3"
-  expect 1 0
+  expect 1 0 'File "/var/log/orders/orders.log" was last written'
 done
 check hung "log written 20 min ago, check 3 of 3"
-expect 1 1
+expect 1 1 'File "/var/log/orders/orders.log" was last written'
 check hung "restarted"
 expect 0 1
 
@@ -259,7 +260,7 @@ podman_recipe starting 2m "-e ORDERS_QUIET=1" >"$sandbox/starting.sh"
 bash "$sandbox/starting.sh" >/dev/null 2>"$sandbox/run.err" || fail "the podman recipe: $(cat "$sandbox/run.err")"
 for try in 1 2 3 4; do
   check starting "no log yet, check $try"
-  expect 1 0
+  expect 1 0 'Unable to access file "/var/log/orders/orders.log".'
 done
 write starting "INFO Service started"
 check starting "after Service started"
