@@ -20,7 +20,7 @@ struct File {
 struct HistoryCase {
     const char* what;
     std::vector<File> files;
-    std::vector<std::string> arguments; // LOG stands for DIR/app.log
+    std::vector<std::string> arguments; // LOG stands for DIR/app.log, DIR for the folder
     bool plugin;
     int status;
     std::string out; // DIR stands for the folder, N for a number of seconds
@@ -61,7 +61,8 @@ TEST_P(HistoryRun, AnswersFromTheNewestFileThatDecides) {
     const std::string folder = dir.Name("");
     std::vector<std::string> arguments;
     for (const std::string& argument : c.arguments)
-        arguments.push_back(Replaced(argument, "LOG", dir.Name("app.log")));
+        arguments.push_back(
+            Replaced(Replaced(argument, "LOG", dir.Name("app.log")), "DIR/", folder));
     const ProcessResult result =
         Run(arguments, {}, c.plugin ? QUILLORY_PLUGIN_BINARY : QUILLORY_BINARY);
     EXPECT_EQ(WithoutTimes(result.out), Replaced(c.out, "DIR/", folder));
@@ -312,6 +313,74 @@ INSTANTIATE_TEST_SUITE_P(
                     3,
                     "QUILLORY UNKNOWN - The number of rotated files must be a whole number from "
                     "1 to 1000, not \"0\"; see check_quillory --help.\n"}));
+
+// The logs that a container engine writes on the node, under their engines' rotation: kubelet's
+// CRI log and its dated and compressed files, Docker's json-file log and its numbered ones.
+namespace {
+
+const std::string kCriFatal =
+    "2026-12-13T08:00:00.123456789Z stderr F 2026-12-13 08:00:00 FATAL Out of memory\n";
+const std::string kCriStarted = "2026-12-13T07:59:00.100000000Z stdout F Service started\n";
+const std::string kDockerId = "3f4e9a0c5b1d27e86a4f0b9c8d7e6f5a4b3c2d1e0f9a8b7c6d5e4f3a2b1c0d9e";
+const std::string kJsonFatal =
+    "{\"log\":\"2026-12-13 08:00:00 FATAL Out of memory\\n\","
+    "\"stream\":\"stderr\",\"time\":\"2026-12-13T08:00:00.123456789Z\"}\n";
+const std::string kJsonStarted =
+    "{\"log\":\"Service started\\n\",\"stream\":\"stdout\",\"time\":\"2026-12-13T07:59:00.1Z\"}\n";
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    ContainerLogs, HistoryRun,
+    ::testing::Values(
+        HistoryCase{"kubelet's log just reopened, the FATAL line in its dated file",
+                    {{"0.log", "2026-12-13T08:10:00.000000001Z stdout F serving\n", 0},
+                     {"0.log.20261213-080000", kCriStarted + kCriFatal, 10},
+                     {"0.log.20261213-070000.gz", Gzip(kCriStarted), 70}},
+                    {"DIR/0.log", "-e", "FATAL", "-ok", "Service started", "-rotated", "4", "-v"},
+                    false,
+                    1,
+                    VerboseRun("DIR/0.log",
+                               "Processed 1 lines from the bottom of the file.\n"
+                               "Using rotated file \"DIR/0.log.20261213-080000\".\n"
+                               "Matched an error string 1 line(s) from the bottom of the file: [" +
+                                   kCriFatal.substr(0, kCriFatal.size() - 1) + "]\n"
+                                   "Processed 1 lines from the bottom of the file.\n",
+                               1, "FATAL", "Service started")},
+        HistoryCase{"kubelet's compressed file decides when the newer ones are quiet",
+                    {{"0.log", "", 0},
+                     {"0.log.20261213-080000", "2026-12-13T08:00:00.1Z stdout F serving\n", 10},
+                     {"0.log.20261213-070000.gz", Gzip(kCriStarted + kCriFatal), 70}},
+                    {"DIR/0.log", "-e", "FATAL", "-ok", "Service started", "-rotated", "4"},
+                    false,
+                    1,
+                    ""},
+        HistoryCase{"the log of the container's earlier run, 0.log, is no history of 1.log",
+                    {{"1.log", "2026-12-13T08:01:00.1Z stdout F serving\n", 0},
+                     {"0.log", kCriFatal, 5}},
+                    {"DIR/1.log", "-e", "FATAL", "-rotated", "4"},
+                    false,
+                    0,
+                    ""},
+        HistoryCase{"Docker's json-file log just rotated, the FATAL line in .1",
+                    {{kDockerId + "-json.log", "", 0},
+                     {kDockerId + "-json.log.1", kJsonStarted + kJsonFatal, 10}},
+                    {"-f", "DIR/" + kDockerId + "-json.log", "-e", "FATAL", "-o", "Service started",
+                     "-r", "4"},
+                    true,
+                    2,
+                    "QUILLORY CRITICAL - error string \"FATAL\" found 1 line(s) from the bottom "
+                    "of DIR/" + kDockerId + "-json.log.1: [" +
+                        kJsonFatal.substr(0, kJsonFatal.size() - 1) +
+                        "] | lines=1;;;0 time=Ts;;;0\n"},
+        HistoryCase{"Docker's compressed file answers for a missing log",
+                    {{kDockerId + "-json.log.1", "{\"log\":\"serving\\n\"}\n", 10},
+                     {kDockerId + "-json.log.2.gz", Gzip(kJsonFatal + kJsonStarted), 20}},
+                    {"DIR/" + kDockerId + "-json.log", "-e", "FATAL", "-ok", "Service started",
+                     "-rotated", "4"},
+                    false,
+                    0,
+                    ""}));
 
 // A value that is no number, 0, negative or missing is a command line that cannot be used.
 TEST_F(Cli, BadHistoryValuesShowTheUsageScreen) {
