@@ -1,0 +1,48 @@
+#include "platform/CodePages.h"
+#include "platform/LastError.h"
+#include "platform/LocaleCharset.h"
+#include "platform/posix/CharsetNames.h"
+#include "platform/posix/CharsetTables.h"
+#include "platform/posix/Charsets.h"
+
+// A static program has no iconv modules that it could load safely: a host's belong to its own
+// glibc, and an empty image has none. It converts single-byte sets from its tables, and refuses
+// the rest rather than read them as UTF-8.
+
+namespace Platform {
+
+std::string CharsetOfCodePage(UINT codePage) {
+    if (codePage == CP_UTF8)
+        return "UTF-8";
+    if (codePage != CP_ACP)
+        return CodePageName(codePage);
+    const std::string charset = LocaleCharset();
+    return charset.empty() || NamesUtf8(charset) ? "UTF-8" : charset;
+}
+
+DWORD EncodeCharset(const std::string& charset, const char16_t* text, std::size_t units, char* out,
+                    std::size_t capacity, char defaultChar, bool& usedDefault,
+                    std::size_t& written) {
+    const CharsetTable* table = FindCharsetTable(charset);
+    if (table == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    return EncodeWithTable(*table, text, units, out, capacity, defaultChar, usedDefault, written);
+}
+
+DWORD DecodeCharset(const std::string& charset, const char* text, std::size_t bytes, char16_t* out,
+                    std::size_t capacity, std::size_t& written) {
+    const CharsetTable* table = FindCharsetTable(charset);
+    if (table == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    return DecodeWithTable(*table, text, bytes, out, capacity, written);
+}
+
+} // namespace Platform
+
+std::string LocaleCharsetRefusal() {
+    const std::string charset = Platform::CharsetOfCodePage(CP_ACP);
+    if (charset == "UTF-8" || Platform::FindCharsetTable(charset) != nullptr)
+        return std::string();
+    return "This static build cannot convert the locale's character set \"" + charset +
+           "\": use a UTF-8 or single-byte locale, or the Debian package";
+}
