@@ -12,7 +12,6 @@
 
 #include "base/Error.h"
 #include "platform/Crt.h"
-#include "platform/LocaleCharset.h"
 #include "plugin/JournalCheck.h"
 #include "plugin/LineTally.h"
 #include "plugin/PluginOptions.h"
@@ -287,9 +286,6 @@ int RunPlugin() {
         return Print({PluginState::Unknown,
                       "check_quillory " + ProgramVersion() + "\n" + (options.help ? kHelp : ""),
                       {}});
-    const std::string refusal = LocaleCharsetRefusal();
-    if (!refusal.empty())
-        return Print(CommandLineFailure(refusal + "."));
     const auto start = std::chrono::steady_clock::now();
     // The scan runs on a thread of its own, so that a read that hangs (a dead network file
     // system) cannot keep the engine from its answer; that thread is then left behind.

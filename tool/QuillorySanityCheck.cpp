@@ -5,7 +5,6 @@
 #include "Contrib/FileVersion/FileVersion.h"
 #include "base/Diagnostics.h"
 #include "base/Error.h"
-#include "platform/LocaleCharset.h"
 #include "tool/JournalScan.h"
 #include "tool/LogScan.h"
 #include "tool/UsageText.h"
@@ -334,12 +333,6 @@ int RunCheck() {
         PrintUsage();
         if (verbose)
             std::printf("Done. Return value is -1.\n");
-        return -1;
-    }
-    // A build that cannot convert the locale's character set says so before it reads anything.
-    const std::string refusal = LocaleCharsetRefusal();
-    if (!refusal.empty()) {
-        PrintFailure(Brix::Error(refusal, false, 0, 0), verbose);
         return -1;
     }
     if (verbose)

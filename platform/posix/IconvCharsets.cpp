@@ -5,7 +5,6 @@
 
 #include "platform/CodePages.h"
 #include "platform/LastError.h"
-#include "platform/LocaleCharset.h"
 #include "platform/posix/CharsetNames.h"
 #include "platform/posix/Utf8.h"
 
@@ -164,8 +163,3 @@ DWORD DecodeCharset(const std::string& charset, const char* text, std::size_t by
 }
 
 } // namespace Platform
-
-// iconv converts whatever set the locale names; one it does not know is taken for UTF-8.
-std::string LocaleCharsetRefusal() {
-    return std::string();
-}

@@ -1,6 +1,5 @@
 #include "platform/CodePages.h"
 #include "platform/LastError.h"
-#include "platform/LocaleCharset.h"
 #include "platform/posix/CharsetNames.h"
 #include "platform/posix/CharsetTables.h"
 #include "platform/posix/Charsets.h"
@@ -38,11 +37,3 @@ DWORD DecodeCharset(const std::string& charset, const char* text, std::size_t by
 }
 
 } // namespace Platform
-
-std::string LocaleCharsetRefusal() {
-    const std::string charset = Platform::CharsetOfCodePage(CP_ACP);
-    if (charset == "UTF-8" || Platform::FindCharsetTable(charset) != nullptr)
-        return std::string();
-    return "This static build cannot convert the locale's character set \"" + charset +
-           "\": use a UTF-8 or single-byte locale, or the Debian package";
-}

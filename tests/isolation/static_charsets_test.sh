@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The static programs in an empty root, where no iconv module exists: under a locale of an 8-bit
-# set they check a log in that set as the shared programs do, a UTF-16LE log too, and a locale
-# whose set they cannot convert is refused in a sentence. On this host, under a single-byte
-# locale, they open nothing but the log.
+# set, single-byte or not, they check a log in that set as the shared programs do, comparing
+# bytes, and a UTF-16LE log too. On this host, under a single-byte locale, they open nothing but
+# the log.
 #   static_charsets_test.sh QUILLORY [PLUGIN]   (the static programs)
 set -euo pipefail
 quillory=$1
@@ -21,11 +21,13 @@ root=$work/root
 mkdir "$root"
 cp "$quillory" "$root/quillory"
 [ -z "$plugin" ] || cp "$plugin" "$root/check_quillory"
-# "Größe €" in ISO-8859-15, "Ошибка" in KOI8-R.
+# "Größe €" in ISO-8859-15, "Ошибка" in KOI8-R, "エラー" in EUC-JP.
 latin9=$'Gr\xf6\xdfe \xa4'
 koi8=$'\xef\xdb\xc9\xc2\xcb\xc1'
+eucjp=$'\xa5\xa8\xa5\xe9\xa1\xbc'
 printf 'Service started\n2026-12-13 09:00:00 Fehler: %s \xfcberschritten\n' "$latin9" >"$root/latin9.log"
 printf 'Service started\n2026-12-13 09:00:00 %s: no memory\n' "$koi8" >"$root/koi8.log"
+printf 'Service started\n2026-12-13 09:00:00 %s: no memory\n' "$eucjp" >"$root/eucjp.log"
 printf '\xff\xfe' >"$root/utf16.log"
 printf 'Service started\n2026-12-13 09:00:00 Fehler: Größe\n' | iconv -f UTF-8 -t UTF-16LE >>"$root/utf16.log"
 
@@ -56,15 +58,14 @@ expect "KOI8-R" "$(matched "2026-12-13 09:00:00 $koi8: no memory")" \
   "$(in_root ru_RU.KOI8-R /quillory /koi8.log -e "$koi8" -ok 'Service started' -v | sed -n '/^Matched/,$p')"
 expect "UTF-16LE" "$(matched "2026-12-13 09:00:00 Fehler: Größe")" \
   "$(in_root C.UTF-8 /quillory /utf16.log -e Größe -ok 'Service started' -v | sed -n '/^Matched/,$p')"
-
-refusal='This static build cannot convert the locale'"'"'s character set "EUC-JP": use a UTF-8 or single-byte locale, or the Debian package.'
-expect "EUC-JP" "$refusal
-status 255" "$(in_root ja_JP.EUC-JP /quillory /koi8.log -e x | grep -v '^$')"
+# The locale changes nothing, even where it names a set that the static programs cannot convert.
+expect "EUC-JP" "$(matched "2026-12-13 09:00:00 $eucjp: no memory")" \
+  "$(in_root ja_JP.EUC-JP /quillory /eucjp.log -e "$eucjp" -ok 'Service started' -v | sed -n '/^Matched/,$p')"
 if [ -n "$plugin" ]; then
   expect "check_quillory, KOI8-R" "status 2" \
     "$(in_root ru_RU.KOI8-R /check_quillory -f /koi8.log -e "$koi8" -o 'Service started' | tail -n 1)"
-  expect "check_quillory, EUC-JP" "QUILLORY UNKNOWN - $refusal
-status 3" "$(in_root ja_JP.EUC-JP /check_quillory -f /koi8.log -e x)"
+  expect "check_quillory, EUC-JP" "status 2" \
+    "$(in_root ja_JP.EUC-JP /check_quillory -f /eucjp.log -e "$eucjp" -o 'Service started' | tail -n 1)"
 fi
 
 # On a host that has iconv modules, the static program still loads none.
@@ -74,4 +75,4 @@ expect "files opened on the host" "$root/koi8.log" \
   "$(sed -n 's/.*open[a-z]*([^"]*"\([^"]*\)".*/\1/p' "$work/trace")"
 
 [ "$failures" = 0 ] &&
-  echo "the static programs check 8-bit and UTF-16LE logs without iconv, and refuse EUC-JP in a sentence"
+  echo "the static programs check 8-bit and UTF-16LE logs in any locale without iconv"
