@@ -7,7 +7,9 @@
 #include <iconv.h>
 #include <string>
 
+#include "platform/CodePages.h"
 #include "platform/LastError.h"
+#include "tests/support/LocaleEnvironment.h"
 
 namespace {
 
@@ -150,6 +152,53 @@ TEST(TableCharset, SetsThatAreNotSingleByteHaveNoTable) {
          {"EUC-JP", "eucJP", "GB18030", "BIG5", "CP932", "UTF-7", "UTF-8", "ISO-8859-12", "", "CP"})
         EXPECT_EQ(Platform::FindCharsetTable(charset), nullptr) << charset;
 }
+
+struct StaticCodePageCase {
+    const char* name;
+    UINT codePage;
+    const char* lang;
+    const char* charset;
+    bool hasTable;
+};
+
+void PrintTo(const StaticCodePageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StaticCodePage : public ::testing::TestWithParam<StaticCodePageCase> {};
+
+// A set without a table fails the conversion: a static program never reads it as UTF-8.
+TEST_P(StaticCodePage, IsATableOrNothing) {
+    const StaticCodePageCase& c = GetParam();
+    LocaleEnvironment locale(nullptr, nullptr, c.lang);
+    const std::string charset = Platform::TableCharsetOfCodePage(c.codePage);
+    EXPECT_EQ(charset, c.charset);
+    if (charset != "UTF-8") {
+        EXPECT_EQ(Platform::FindCharsetTable(charset) != nullptr, c.hasTable);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StaticCodePage,
+    ::testing::Values(
+        StaticCodePageCase{"Windows Latin 1", 1252, nullptr, "CP1252", true},
+        StaticCodePageCase{"ISO Latin 9", 28605, nullptr, "ISO-8859-15", true},
+        StaticCodePageCase{"ASCII", 20127, nullptr, "ASCII", true},
+        StaticCodePageCase{"KOI8-U", 21866, nullptr, "KOI8-U", true},
+        StaticCodePageCase{"Shift JIS", 932, nullptr, "CP932", false},
+        StaticCodePageCase{"GB18030", 54936, nullptr, "GB18030", false},
+        StaticCodePageCase{"UTF-7", CP_UTF7, nullptr, "UTF-7", false},
+        StaticCodePageCase{"no ISO-8859-12", 28602, nullptr, "ISO-8859-12", false},
+        StaticCodePageCase{"UTF-8 whatever the locale", CP_UTF8, "ru_RU.KOI8-R", "UTF-8", true},
+        StaticCodePageCase{"locale of a single-byte set", CP_ACP, "de_DE.iso885915@euro",
+                           "iso885915", true},
+        StaticCodePageCase{"locale of KOI8-R", CP_ACP, "ru_RU.KOI8-R", "KOI8-R", true},
+        StaticCodePageCase{"locale of EUC-JP", CP_ACP, "ja_JP.EUC-JP", "EUC-JP", false},
+        StaticCodePageCase{"locale of an unknown set", CP_ACP, "xx_XX.NO-SUCH-SET", "NO-SUCH-SET",
+                           false},
+        StaticCodePageCase{"UTF-8 locale", CP_ACP, "en_US.utf8", "UTF-8", true},
+        StaticCodePageCase{"locale without a set", CP_ACP, "C", "UTF-8", true},
+        StaticCodePageCase{"no locale", CP_ACP, nullptr, "UTF-8", true}));
 
 TEST(TableCharset, TellsOfAShortBuffer) {
     const Platform::CharsetTable* table = Platform::FindCharsetTable("CP1252");

@@ -1,6 +1,4 @@
-#include "platform/CodePages.h"
 #include "platform/LastError.h"
-#include "platform/posix/CharsetNames.h"
 #include "platform/posix/CharsetTables.h"
 #include "platform/posix/Charsets.h"
 
@@ -11,12 +9,7 @@
 namespace Platform {
 
 std::string CharsetOfCodePage(UINT codePage) {
-    if (codePage == CP_UTF8)
-        return "UTF-8";
-    if (codePage != CP_ACP)
-        return CodePageName(codePage);
-    const std::string charset = LocaleCharset();
-    return charset.empty() || NamesUtf8(charset) ? "UTF-8" : charset;
+    return TableCharsetOfCodePage(codePage);
 }
 
 DWORD EncodeCharset(const std::string& charset, const char16_t* text, std::size_t units, char* out,
