@@ -57,4 +57,13 @@ bool NamesUtf8(const std::string& charset) {
     return FoldedCharsetName(charset) == "utf8";
 }
 
+std::string CharsetNamedBy(UINT codePage) {
+    if (codePage == CP_UTF8)
+        return "UTF-8";
+    if (codePage != CP_ACP)
+        return CodePageName(codePage);
+    const std::string charset = LocaleCharset();
+    return charset.empty() || NamesUtf8(charset) ? "UTF-8" : charset;
+}
+
 } // namespace Platform

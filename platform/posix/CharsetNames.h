@@ -18,4 +18,8 @@ std::string FoldedCharsetName(const std::string& name);
 
 bool NamesUtf8(const std::string& charset);
 
+// The set a code page stands for: "UTF-8" for CP_UTF8 and for a locale that names UTF-8 or no
+// set at all, else its name (CodePageName, LocaleCharset), which a converter may not know.
+std::string CharsetNamedBy(UINT codePage);
+
 } // namespace Platform

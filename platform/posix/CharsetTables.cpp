@@ -4,7 +4,6 @@
 #include <array>
 #include <vector>
 
-#include "platform/CodePages.h"
 #include "platform/LastError.h"
 #include "platform/posix/CharsetNames.h"
 #include "platform/posix/Utf8.h"
@@ -60,15 +59,6 @@ const CharsetTable* FindCharsetTable(const std::string& name) {
             if (known != nullptr && FoldedCharsetName(known) == folded)
                 return &table;
     return nullptr;
-}
-
-std::string TableCharsetOfCodePage(UINT codePage) {
-    if (codePage == CP_UTF8)
-        return "UTF-8";
-    if (codePage != CP_ACP)
-        return CodePageName(codePage);
-    const std::string charset = LocaleCharset();
-    return charset.empty() || NamesUtf8(charset) ? "UTF-8" : charset;
 }
 
 const CharsetTable* CharsetTables(std::size_t& count) {

@@ -18,10 +18,6 @@ struct CharsetTable {
 // ("ISO-8859-15", "iso885915", "WINDOWS-1252"); null for a set that has none.
 const CharsetTable* FindCharsetTable(const std::string& name);
 
-// What a static program converts a code page as: "UTF-8" for our own code, or the name of a
-// set, which may have no table. The locale's set is never taken for UTF-8 when it names another.
-std::string TableCharsetOfCodePage(UINT codePage);
-
 // All of them, `count` in number.
 const CharsetTable* CharsetTables(std::size_t& count);
 

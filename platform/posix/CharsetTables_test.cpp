@@ -9,6 +9,7 @@
 
 #include "platform/CodePages.h"
 #include "platform/LastError.h"
+#include "platform/posix/CharsetNames.h"
 #include "tests/support/LocaleEnvironment.h"
 
 namespace {
@@ -171,7 +172,7 @@ class StaticCodePage : public ::testing::TestWithParam<StaticCodePageCase> {};
 TEST_P(StaticCodePage, IsATableOrNothing) {
     const StaticCodePageCase& c = GetParam();
     LocaleEnvironment locale(nullptr, nullptr, c.lang);
-    const std::string charset = Platform::TableCharsetOfCodePage(c.codePage);
+    const std::string charset = Platform::CharsetNamedBy(c.codePage);
     EXPECT_EQ(charset, c.charset);
     if (charset != "UTF-8") {
         EXPECT_EQ(Platform::FindCharsetTable(charset) != nullptr, c.hasTable);

@@ -75,12 +75,9 @@ class ByteOutput {
 } // namespace
 
 std::string CharsetOfCodePage(UINT codePage) {
-    if (codePage == CP_UTF8)
-        return "UTF-8";
-    if (codePage != CP_ACP)
-        return CodePageName(codePage);
-    const std::string charset = LocaleCharset();
-    if (charset.empty() || NamesUtf8(charset) || !Converter(kCodePoints, charset.c_str()).IsOpen())
+    const std::string charset = CharsetNamedBy(codePage);
+    if (codePage == CP_ACP && charset != "UTF-8" &&
+        !Converter(kCodePoints, charset.c_str()).IsOpen())
         return "UTF-8";
     return charset;
 }

@@ -1,4 +1,5 @@
 #include "platform/LastError.h"
+#include "platform/posix/CharsetNames.h"
 #include "platform/posix/CharsetTables.h"
 #include "platform/posix/Charsets.h"
 
@@ -8,8 +9,9 @@
 
 namespace Platform {
 
+// The locale's set is never taken for UTF-8 when it names another.
 std::string CharsetOfCodePage(UINT codePage) {
-    return TableCharsetOfCodePage(codePage);
+    return CharsetNamedBy(codePage);
 }
 
 DWORD EncodeCharset(const std::string& charset, const char16_t* text, std::size_t units, char* out,
