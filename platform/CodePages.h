@@ -6,7 +6,9 @@
 // named by the locale (LC_ALL, LC_CTYPE, LANG), UTF-8 when none names one that
 // iconv knows. Other code pages are those iconv knows by their Windows number.
 // Characters a code page lacks become its default character '?'; there is no
-// best-fit mapping.
+// best-fit mapping. A static program, which cannot load iconv's modules, converts
+// single-byte sets from tables and fails with ERROR_INVALID_PARAMETER for the
+// others, the locale's among them, rather than take them for UTF-8.
 
 #ifdef _WIN32
 #include "platform/Win32.h"

@@ -89,8 +89,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideText, int wideLe
             error = ERROR_INSUFFICIENT_BUFFER;
     } else {
         const char replacement = defaultChar != nullptr ? *defaultChar : '?';
-        error = Platform::EncodeWithIconv(charset, wideText, request.units, buffer,
-                                          request.capacity, replacement, usedDefault, written);
+        error = Platform::EncodeCharset(charset, wideText, request.units, buffer, request.capacity,
+                                        replacement, usedDefault, written);
     }
     if (usedDefaultChar != nullptr)
         *usedDefaultChar = usedDefault ? TRUE : FALSE;
@@ -119,8 +119,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPW
         if (written == Platform::kOutputTooSmall)
             error = ERROR_INSUFFICIENT_BUFFER;
     } else {
-        error = Platform::DecodeWithIconv(charset, text, request.units, buffer, request.capacity,
-                                          written);
+        error = Platform::DecodeCharset(charset, text, request.units, buffer, request.capacity,
+                                        written);
     }
     return Finish(error, written, request.terminated, buffer);
 }

@@ -1,12 +1,11 @@
 #include "platform/posix/Charsets.h"
 
-#include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <iconv.h>
 
 #include "platform/CodePages.h"
 #include "platform/LastError.h"
+#include "platform/posix/CharsetNames.h"
 #include "platform/posix/Utf8.h"
 
 namespace Platform {
@@ -73,69 +72,19 @@ class ByteOutput {
     char scratch[256];
 };
 
-std::string CodePageName(UINT codePage) {
-    switch (codePage) {
-    case CP_UTF7:
-        return "UTF-7";
-    case 20127:
-        return "ASCII";
-    case 20866:
-        return "KOI8-R";
-    case 21866:
-        return "KOI8-U";
-    case 51932:
-        return "EUC-JP";
-    case 54936:
-        return "GB18030";
-    default:
-        break;
-    }
-    if (codePage >= 28591 && codePage <= 28606)
-        return "ISO-8859-" + std::to_string(codePage - 28590);
-    return "CP" + std::to_string(codePage);
-}
-
-bool NamesUtf8(const std::string& charset) {
-    std::string folded;
-    for (const char c : charset)
-        if (c != '-' && c != '_')
-            folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return folded == "utf8";
-}
-
-// The character set part of the locale name in force for character types.
-std::string LocaleCharset() {
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value == nullptr || *value == '\0')
-            continue;
-        const std::string locale(value);
-        const std::size_t dot = locale.find('.');
-        if (dot == std::string::npos)
-            return std::string();
-        const std::size_t modifier = locale.find('@', dot);
-        return locale.substr(dot + 1,
-                             modifier == std::string::npos ? modifier : modifier - dot - 1);
-    }
-    return std::string();
-}
-
 } // namespace
 
 std::string CharsetOfCodePage(UINT codePage) {
-    if (codePage == CP_UTF8)
-        return "UTF-8";
-    if (codePage != CP_ACP)
-        return CodePageName(codePage);
-    const std::string charset = LocaleCharset();
-    if (charset.empty() || NamesUtf8(charset) || !Converter(kCodePoints, charset.c_str()).IsOpen())
+    const std::string charset = CharsetNamedBy(codePage);
+    if (codePage == CP_ACP && charset != "UTF-8" &&
+        !Converter(kCodePoints, charset.c_str()).IsOpen())
         return "UTF-8";
     return charset;
 }
 
-DWORD EncodeWithIconv(const std::string& charset, const char16_t* text, std::size_t units,
-                      char* out, std::size_t capacity, char defaultChar, bool& usedDefault,
-                      std::size_t& written) {
+DWORD EncodeCharset(const std::string& charset, const char16_t* text, std::size_t units, char* out,
+                    std::size_t capacity, char defaultChar, bool& usedDefault,
+                    std::size_t& written) {
     Converter converter(charset.c_str(), kCodePoints);
     if (!converter.IsOpen())
         return ERROR_INVALID_PARAMETER;
@@ -169,8 +118,8 @@ DWORD EncodeWithIconv(const std::string& charset, const char16_t* text, std::siz
     return ERROR_SUCCESS;
 }
 
-DWORD DecodeWithIconv(const std::string& charset, const char* text, std::size_t bytes,
-                      char16_t* out, std::size_t capacity, std::size_t& written) {
+DWORD DecodeCharset(const std::string& charset, const char* text, std::size_t bytes, char16_t* out,
+                    std::size_t capacity, std::size_t& written) {
     Converter converter(kCodePoints, charset.c_str());
     if (!converter.IsOpen())
         return ERROR_INVALID_PARAMETER;
