@@ -263,6 +263,10 @@ TEST(CodePages, BytesACodePageLacksBecomeReplacementCharacters) {
               Units({'a', 0xFFFD, 'b'}));
 }
 
+TEST(CodePages, TheLastLetterOfACombiningSetIsKept) {
+    EXPECT_EQ(Widen(1258, "xa"), u"xa");
+}
+
 struct AnsiCase {
     const char* all;
     const char* type;

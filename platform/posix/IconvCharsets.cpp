@@ -155,6 +155,16 @@ DWORD DecodeCharset(const std::string& charset, const char* text, std::size_t by
             return ERROR_INVALID_PARAMETER;
         }
     }
+    // A set that combines a letter with the accent after it holds the last letter back until
+    // told that the text ends.
+    wchar_t held[4];
+    char* at = reinterpret_cast<char*>(held);
+    std::size_t left = sizeof held;
+    if (converter.Step(nullptr, nullptr, &at, &left) != 0)
+        return ERROR_INVALID_PARAMETER;
+    for (const wchar_t* c = held; c < reinterpret_cast<wchar_t*>(at); ++c)
+        if (!emit(static_cast<char32_t>(*c)))
+            return ERROR_INSUFFICIENT_BUFFER;
     written = count;
     return ERROR_SUCCESS;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -131,6 +132,27 @@ bool Newer(const Candidate& left, const Candidate& right) {
         return dates ? left.digits.size() > right.digits.size()
                      : left.digits.size() < right.digits.size();
     return dates ? left.digits > right.digits : left.digits < right.digits;
+}
+
+// Dates in names order the files that bear them, whatever their last writes say: kubelet
+// compresses the older of two rotated files after the newer one was last written. Each such file
+// keeps to the places that dated files of its form took in the order of last writes, so that the
+// order stays one with the files named otherwise.
+void OrderByDatesInNames(std::vector<Candidate>& found) {
+    std::map<std::size_t, std::vector<std::size_t>> places; // by the length of the date
+    for (std::size_t i = 0; i < found.size(); ++i)
+        if (found[i].digits.size() >= 6)
+            places[found[i].digits.size()].push_back(i);
+    for (const auto& [length, at] : places) {
+        std::vector<Candidate> dated;
+        for (const std::size_t i : at)
+            dated.push_back(found[i]);
+        std::stable_sort(dated.begin(), dated.end(), [](const Candidate& l, const Candidate& r) {
+            return l.digits > r.digits;
+        });
+        for (std::size_t k = 0; k < at.size(); ++k)
+            found[at[k]] = dated[k];
+    }
 }
 
 std::size_t LastSeparator(const std::string& path) {
@@ -266,6 +288,7 @@ std::vector<std::string> FindPredecessors(const std::string& log,
                                }),
                 found.end());
     std::stable_sort(found.begin(), found.end(), Newer);
+    OrderByDatesInNames(found);
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < found.size() && i < count; ++i)
         paths.push_back(found[i].path);
