@@ -25,5 +25,5 @@ string(REPLACE "](LICENSE)" "](copyright)" QUILLORY_README "${QUILLORY_README}")
 file(WRITE ${PROJECT_BINARY_DIR}/packaged/README.md "${QUILLORY_README}")
 install(FILES ${PROJECT_BINARY_DIR}/packaged/README.md packaging/debian/copyright
   ${QUILLORY_GZIPPED}/changelog.gz DESTINATION ${QUILLORY_DOCDIR})
-install(FILES docs/supervisors.md docs/monitoring.md docs/windows.md docs/cost-by-distance.svg
+install(FILES docs/supervisors.md docs/monitoring.md docs/containers.md docs/windows.md docs/cost-by-distance.svg
   DESTINATION ${QUILLORY_DOCDIR}/docs)

@@ -15,6 +15,7 @@ expected_files="./bin/quillory
 ./share/doc/quillory/README.md
 ./share/doc/quillory/changelog.gz
 ./share/doc/quillory/copyright
+./share/doc/quillory/docs/containers.md
 ./share/doc/quillory/docs/cost-by-distance.svg
 ./share/doc/quillory/docs/monitoring.md
 ./share/doc/quillory/docs/supervisors.md

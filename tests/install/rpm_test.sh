@@ -23,6 +23,7 @@ expected="/usr/bin/quillory -rwxr-xr-x
 /usr/share/doc/quillory drwxr-xr-x
 /usr/share/doc/quillory/README.md -rw-r--r-- d
 /usr/share/doc/quillory/docs drwxr-xr-x
+/usr/share/doc/quillory/docs/containers.md -rw-r--r-- d
 /usr/share/doc/quillory/docs/cost-by-distance.svg -rw-r--r-- d
 /usr/share/doc/quillory/docs/monitoring.md -rw-r--r-- d
 /usr/share/doc/quillory/docs/supervisors.md -rw-r--r-- d

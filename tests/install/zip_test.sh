@@ -23,6 +23,7 @@ expected_files="$top/LICENSE
 $top/README.md
 $top/THIRD-PARTY.txt
 $top/check_quillory.exe
+$top/docs/containers.md
 $top/docs/cost-by-distance.svg
 $top/docs/monitoring.md
 $top/docs/supervisors.md

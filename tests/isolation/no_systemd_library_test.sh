@@ -8,7 +8,7 @@ plugin=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf 'Service started\n2026-12-13 09:00:00 FATAL Out of memory\n' >"$work/app.log"
-library=$(ldconfig -p | awk '$1 == "libsystemd.so.0" { print $NF; exit }')
+library=$(PATH=$PATH:/usr/sbin:/sbin ldconfig -p | awk '$1 == "libsystemd.so.0" { print $NF; exit }')
 [ -n "$library" ] || { echo "no libsystemd.so.0 to hide"; exit 1; }
 : >"$work/empty"
 

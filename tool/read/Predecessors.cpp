@@ -274,8 +274,13 @@ std::vector<std::string> FindPredecessors(const std::string& log,
         }
     }
     for (const std::string& name : earlier) {
-        if (name != log && LookUp(name, entry) && listed.insert(name).second)
-            found.push_back({name, Steps(entry.ftLastWriteTime), DigitsOf(name)});
+        if (name != log && LookUp(name, entry) && listed.insert(name).second) {
+            // The folder's name is no part of the file's date.
+            const std::size_t at = LastSeparator(name);
+            const std::string_view file =
+                std::string_view(name).substr(at == std::string::npos ? 0 : at + 1);
+            found.push_back({name, Steps(entry.ftLastWriteTime), DigitsOf(file)});
+        }
     }
     // A file beside its own compressed form is being compressed: the compressor writes the new
     // file under its final name, with the current time, and removes the old one only once it
