@@ -195,8 +195,9 @@ TEST_F(Cli, LongPatternsAndStringsAreTaken) {
         {{"-e", longString, "-i"}, {"-e", longString, "-i"}},
     };
     for (const auto& c : cases) {
+        // Under a sanitizer RE2 takes its time over such a pattern; the time-out is not tested here.
         std::vector<std::string> quillory{log, "-ok", "started"},
-            plugin{"-f", log, "-o", "started"};
+            plugin{"-f", log, "-o", "started", "-t", "600"};
         quillory.insert(quillory.end(), c.quillory.begin(), c.quillory.end());
         plugin.insert(plugin.end(), c.plugin.begin(), c.plugin.end());
         EXPECT_EQ(Run(quillory).status, 0) << c.quillory[0];
