@@ -85,6 +85,11 @@ std::size_t CommonStart(const std::vector<std::string>& stretches) {
 } // namespace
 
 bool AddStringsEveryMatchHolds(const re2::RE2& pattern, std::vector<std::string>& anyCase) {
+    // The prefilter's time grows with the square of a long literal's length (a{1000}, a string
+    // of 100,000 letters with -i), well past what sieving the lines could ever save.
+    constexpr int kLargestSievedProgram = 4096;
+    if (pattern.ProgramSize() > kLargestSievedProgram)
+        return false;
     // The prefilter's atoms are in lower case, and it holds or not for a set of atoms found.
     re2::FilteredRE2 filter(1);
     int id = 0;
