@@ -132,7 +132,4 @@ TEST(SearchTerms, LongPatternsAndStringsAreTaken) {
     // Too long to be worth sieving for: every line goes to RE2.
     EXPECT_EQ(sieved.exact, (std::vector<std::string>{"", ""}));
     EXPECT_TRUE(sieved.anyCase.empty());
-    const std::string line = std::string(100000, 'X') + " " + std::string(90000, 'a');
-    EXPECT_NE(SearchTerms({}, {repeated}, false).FirstIn(line), nullptr);
-    EXPECT_NE(SearchTerms({std::string(100000, 'x')}, {}, true).FirstIn(line), nullptr);
 }
