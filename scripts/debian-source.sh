@@ -16,6 +16,13 @@ fetch_source() { # PACKAGE VERSION WORK
     tar -xJf "$3/${1}_"*.orig.tar.xz -C "$3"
 }
 
+# The version of libsigc++ 2 that libsigc++-2.0-dev:ARCH is built from, as upstream numbers it.
+sigc_upstream_version() { # ARCH
+    local version
+    version=$(dpkg-query -W -f='${source:Version}' "libsigc++-2.0-dev:$1")
+    echo "${version%%-*}"
+}
+
 # libsigc++ 2 as an archive, for programs that link everything in (Debian ships none): the four
 # sources of the upstream tarball of Debian's source package, compiled with CXX against the
 # headers that libsigc++-2.0-dev:ARCH installs, into DEPS/lib/libsigc-2.0.a; its headers go to
@@ -24,11 +31,12 @@ fetch_source() { # PACKAGE VERSION WORK
 build_sigc() { # CXX AR ARCH DEPS
     local cxx=$1 ar=$2 arch=$3 deps=$4
     local work=$deps/sigc-src
-    sigc_version=$(dpkg-query -W -f='${source:Version}' "libsigc++-2.0-dev:$arch")
+    local source_version
+    source_version=$(dpkg-query -W -f='${source:Version}' "libsigc++-2.0-dev:$arch")
+    sigc_version=$(sigc_upstream_version "$arch")
     rm -rf "$work"
     mkdir -p "$work"
-    fetch_source libsigc++-2.0 "$sigc_version" "$work"
-    sigc_version=${sigc_version%%-*}
+    fetch_source libsigc++-2.0 "$source_version" "$work"
     local source
     source=$(echo "$work"/libsigc++-2.*/sigc++)
     mkdir -p "$deps/include" "$deps/lib/pkgconfig" "$work/obj"

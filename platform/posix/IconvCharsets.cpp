@@ -136,35 +136,29 @@ DWORD DecodeCharset(const std::string& charset, const char* text, std::size_t by
     };
     char* in = const_cast<char*>(text);
     std::size_t inLeft = bytes;
-    while (inLeft > 0) {
+    // The text, then one step without input: a set that combines a letter with the accent after
+    // it holds the last letter back until told that the text ends.
+    for (bool ended = false; !ended;) {
+        ended = inLeft == 0;
         wchar_t chunk[kChunk];
         char* at = reinterpret_cast<char*>(chunk);
         std::size_t left = sizeof chunk;
-        const int error = converter.Step(&in, &inLeft, &at, &left);
+        const int error = ended ? converter.Step(nullptr, nullptr, &at, &left)
+                                : converter.Step(&in, &inLeft, &at, &left);
         for (const wchar_t* c = chunk; c < reinterpret_cast<wchar_t*>(at); ++c)
             if (!emit(static_cast<char32_t>(*c)))
                 return ERROR_INSUFFICIENT_BUFFER;
-        if (error == EILSEQ || error == EINVAL) {
+        if (!ended && (error == EILSEQ || error == EINVAL)) {
             // An unknown byte is skipped alone; an incomplete sequence ends the text.
             if (!emit(0xFFFD))
                 return ERROR_INSUFFICIENT_BUFFER;
             const std::size_t skipped = error == EILSEQ ? 1 : inLeft;
             in += skipped;
             inLeft -= skipped;
-        } else if (error != 0 && error != E2BIG) {
+        } else if (error != 0 && (ended || error != E2BIG)) {
             return ERROR_INVALID_PARAMETER;
         }
     }
-    // A set that combines a letter with the accent after it holds the last letter back until
-    // told that the text ends.
-    wchar_t held[4];
-    char* at = reinterpret_cast<char*>(held);
-    std::size_t left = sizeof held;
-    if (converter.Step(nullptr, nullptr, &at, &left) != 0)
-        return ERROR_INVALID_PARAMETER;
-    for (const wchar_t* c = held; c < reinterpret_cast<wchar_t*>(at); ++c)
-        if (!emit(static_cast<char32_t>(*c)))
-            return ERROR_INSUFFICIENT_BUFFER;
     written = count;
     return ERROR_SUCCESS;
 }

@@ -2,13 +2,10 @@
 # The static programs where nothing else is: in a root that holds only them and a log (through
 # EMULATOR, with no root of libraries, for another processor). They check the log, and refuse the
 # journal in a sentence.   static_programs_test.sh FOLDER [EMULATOR]
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 folder=$(cd "$1" && pwd)
 emulator=${2:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cp "$folder/quillory" "$folder/check_quillory" "$work/"
-printf 'Service started\n2026-12-13 09:00:00 FATAL Out of memory\n' >"$work/app.log"
 
 # Runs a program of the root with its arguments, and prints its output and status.
 alone() {
@@ -23,13 +20,6 @@ alone() {
 # The log as the program sees it; the root's folder is taken out of what the programs print.
 log=/app.log
 [ -z "$emulator" ] || log=$work/app.log
-failures=0
-expect() { # WHAT EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then
-    printf '%s: expected\n%s\ngot\n%s\n' "$1" "$2" "$3"
-    failures=$((failures + 1))
-  fi
-}
 expect "quillory" "Matched an error string 1 line(s) from the bottom of the file: [2026-12-13 09:00:00 FATAL Out of memory]
 status 1" "$(alone quillory "$log" -e FATAL -ok 'Service started' -v | grep -E '^(Matched|status)')"
 expect "check_quillory" "QUILLORY CRITICAL - error string \"FATAL\" found 1 line(s) from the bottom of /app.log: [2026-12-13 09:00:00 FATAL Out of memory]
@@ -39,4 +29,4 @@ expect "quillory -unit" "Unable to read the journal of unit \"app\": $reason
 status 255" "$(alone quillory -unit app -e FATAL | grep -v '^$')"
 expect "check_quillory -u" "QUILLORY UNKNOWN - Unable to read the journal of unit \"app\": $reason
 status 3" "$(alone check_quillory -u app -e FATAL)"
-[ "$failures" = 0 ] && echo "the static programs run alone, and refuse the journal in a sentence"
+passed "the static programs run alone, and refuse the journal in a sentence"
